@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box, file dialog and the password input of the program goes
+// through one process-wide object, so that tests can answer them without a screen.
+// clang-format off
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+    virtual void information(QWidget *parent, const QString &title, const QString &text) = 0; // one OK button
+    virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;     // one OK button
+    virtual void critical(QWidget *parent, const QString &title, const QString &text) = 0;    // one OK button
+    virtual bool question(QWidget *parent, const QString &title, const QString &text) = 0;    // Yes/No, default No; true on Yes
+    virtual bool confirm(QWidget *parent, const QString &title, const QString &text) = 0;     // warning icon, Ok/Cancel, default Cancel; true on Ok
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0; // empty when cancelled
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) = 0; // empty when cancelled
+    virtual bool password(QWidget *parent, const QString &title, const QString &label, QString *entry) = 0; // false when cancelled
+};
+
+Prompts &prompts();              // the installed instance; by default real Qt dialogs
+void setPrompts(Prompts *p);     // tests install a scripted one; nullptr restores the default
+// clang-format on

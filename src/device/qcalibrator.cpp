@@ -1,0 +1,335 @@
+#include "device/qcalibrator.h"
+
+#include "common/prompts.h"
+#include "device/hidtransport.h"
+#include "device/programrecord.h"
+#include "device/protocol.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <thread>
+
+using namespace Protocol;
+
+QCalibrator::QCalibrator(HidTransport *transport, QObject *parent)
+    : QObject(parent)
+    , m_transport(transport)
+{
+    m_transport->hidResetDeviceList();
+}
+
+QCalibrator::~QCalibrator()
+{
+    m_transport->hidClose();
+    m_transport->hidFreeDeviceList();
+}
+
+// One tick of the connection monitor: only a change in the number of
+// candidates leads to any action.
+bool QCalibrator::connect()
+{
+    const int count = m_transport->hidFindDevices();
+    if (count == m_deviceCount)
+        return true;
+    const int previous = m_deviceCount;
+    // Recorded before the search, so ticks nested in a message box return at once.
+    m_deviceCount = count;
+
+    if (count < previous) {
+        m_transport->hidClose();
+        m_connected = false;
+        emit disconnected();
+        return false;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        char text[256];
+        if (!m_transport->hidGetProductString(i, text, int(sizeof text)))
+            continue;
+        if (!m_transport->hidOpen(i))
+            continue;
+        if (!handshake())
+            continue;
+        if (m_updateMode || readSettings()) {
+            m_connected = true;
+            emit connected();
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+void QCalibrator::pause(std::chrono::milliseconds duration) const
+{
+    if (m_pauses.wait)
+        m_pauses.wait(duration);
+    else if (duration.count() > 0)
+        std::this_thread::sleep_for(duration);
+}
+
+bool QCalibrator::disconnect()
+{
+    return true;
+}
+
+bool QCalibrator::handshake()
+{
+    unsigned char hello[HelloLength] = {HelloReport};
+    if (!m_transport->hidGetFeature(hello, HelloLength))
+        return false;
+    if (hello[0] != HelloMarker || hello[1] != ProtocolVersion) {
+        prompts().warning(nullptr, tr("Error"),
+                          tr("This VRC uses another protocol. No communication is possible."));
+        return false;
+    }
+    if (hello[2] != FullyCompatible) {
+        prompts().warning(nullptr, tr("Warning"),
+                          tr("This VRC is not fully compatible with the software. Only firmware "
+                             "update feature is guaranteed to be working."));
+    }
+    m_updateMode = (hello[3] & UpdateModeFlag) != 0;
+
+    unsigned char answer[4];
+    qToLittleEndian<std::uint32_t>(hostAcknowledge, answer);
+    return sendReport(HelloReport, answer, int(sizeof answer));
+}
+
+bool QCalibrator::sendReport(unsigned char reportId, const unsigned char *data, int length)
+{
+    if (length < 1 || length > MaxReportDataLength)
+        return false;
+    unsigned char report[MaxReportDataLength + 1];
+    report[0] = reportId;
+    std::memcpy(report + 1, data, size_t(length));
+    return m_transport->hidSetFeature(report, length + 1);
+}
+
+bool QCalibrator::sendCommand(unsigned char code, std::uint32_t argument)
+{
+    unsigned char data[CommandLength - 1] = {code, 0};
+    qToLittleEndian<std::uint32_t>(argument, data + CommandArgumentAt - 1);
+    return sendReport(CommandReport, data, int(sizeof data));
+}
+
+// --- Settings image transfer ------------------------------------------------
+
+bool QCalibrator::readImageChunks(CalibratorSettings &image)
+{
+    const int chunks = (ImageLayout::ImageSize + ChunkDataSize - 1) / ChunkDataSize;
+    for (int k = 0; k < chunks; ++k) {
+        unsigned char reply[ImageChunkLength] = {ImageChunkReport};
+        if (!m_transport->hidGetFeature(reply, ImageChunkLength))
+            return false;
+        const int offset = qFromLittleEndian<std::int16_t>(reply + ChunkReplyOffsetAt);
+        const int length = qFromLittleEndian<std::int16_t>(reply + ChunkReplyLengthAt);
+        // A reply that would place data outside the image or the chunk is not
+        // from a sound instrument: the attempt fails rather than corrupt memory.
+        if (offset < 0 || length < 0 || length > ChunkDataSize
+            || offset + length > ImageLayout::ImageSize)
+            return false;
+        std::memcpy(image.data() + offset, reply + ChunkReplyDataAt, size_t(length));
+    }
+    return true;
+}
+
+QCalibrator::ReadOutcome QCalibrator::readAttempt(CalibratorSettings &image)
+{
+    if (!readImageChunks(image))
+        return ReadOutcome::Failed;
+    unsigned char reply[ChecksumLength] = {ChecksumReport};
+    if (!m_transport->hidGetFeature(reply, ChecksumLength)
+        || qFromLittleEndian<std::uint16_t>(reply) != ChecksumLeadMarker
+        || qFromLittleEndian<std::uint16_t>(reply + 4) != ChecksumTailMarker)
+        return ReadOutcome::Failed;
+    if (imageChecksum(image.data()) != qFromLittleEndian<std::uint16_t>(reply + 2))
+        return ReadOutcome::ChecksumMismatch;
+    return ReadOutcome::Verified;
+}
+
+// The image is read into a scratch copy; the held copy changes only when the
+// instrument's checksum confirmed the whole read.
+bool QCalibrator::readSettings()
+{
+    CalibratorSettings scratch = m_image;
+    for (int attempt = 0; attempt < MaxReadAttempts; ++attempt) {
+        const ReadOutcome outcome = readAttempt(scratch);
+        if (outcome == ReadOutcome::Verified) {
+            m_image = scratch;
+            return true;
+        }
+        if (outcome == ReadOutcome::ChecksumMismatch)
+            pause(m_pauses.afterChecksumMismatch);
+    }
+    prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
+    return false;
+}
+
+bool QCalibrator::writeSettings()
+{
+    for (int offset = 0; offset < ImageLayout::ImageSize; offset += ChunkDataSize) {
+        const int length = std::min(ChunkDataSize, ImageLayout::ImageSize - offset);
+        unsigned char report[ImageChunkLength] = {ImageChunkReport};
+        qToLittleEndian<std::uint16_t>(std::uint16_t(offset), report + ChunkWriteOffsetAt);
+        qToLittleEndian<std::uint16_t>(std::uint16_t(length), report + ChunkWriteLengthAt);
+        std::memcpy(report + ChunkWriteDataAt, m_image.data() + offset, size_t(length));
+        const bool sent = m_transport->hidSetFeature(report, ImageChunkLength);
+        pause(m_pauses.afterImageChunk);
+        if (!sent)
+            return false;
+    }
+    return sendCommand(CommitImageCommand);
+}
+
+// --- Image fields -------------------------------------------------------------
+
+int QCalibrator::serialNumber() const
+{
+    return int(imageU32(m_image.data(), ImageLayout::SerialNumber));
+}
+
+bool QCalibrator::setSerialNumber(int serial)
+{
+    setImageU32(m_image.data(), ImageLayout::SerialNumber, std::uint32_t(serial));
+    return true;
+}
+
+int QCalibrator::firmwareVersion() const
+{
+    return int(imageU32(m_image.data(), ImageLayout::FirmwareVersion));
+}
+
+int QCalibrator::deviceType() const
+{
+    return int(imageU32(m_image.data(), ImageLayout::DeviceType));
+}
+
+bool QCalibrator::setDeviceType(int code)
+{
+    setImageU32(m_image.data(), ImageLayout::DeviceType, std::uint32_t(code));
+    return true;
+}
+
+bool QCalibrator::setCoefficient(int index, unsigned int value)
+{
+    if (index < 0 || index >= ImageLayout::CoefficientCount)
+        return false;
+    setImageU32(m_image.data(), ImageLayout::coefficientOffset(index), value);
+    return value != 0;
+}
+
+// --- Program encoding -----------------------------------------------------------
+// Each step refuses what would write outside the record, and a refused
+// beginProgram leaves no record to push into.
+
+bool QCalibrator::beginProgram(int slot, const char *name)
+{
+    m_program = nullptr;
+    if (slot < 0 || slot >= ImageLayout::ProgramSlots)
+        return false;
+    const size_t nameLength = name ? std::strlen(name) : 0;
+    if (nameLength > size_t(RecordLayout::MaxNameLength))
+        return false;
+    m_program = programRecord(m_image.data(), slot);
+    std::memset(m_program, 0, RecordLayout::Size);
+    if (nameLength > 0)
+        std::memcpy(m_program + RecordLayout::Name, name, nameLength);
+    m_programVoltages = 0;
+    m_programResistances = 0;
+    return true;
+}
+
+bool QCalibrator::pushVoltage(int voltage)
+{
+    if (!m_program || m_programVoltages >= RecordLayout::MaxVoltages)
+        return false;
+    qToLittleEndian<std::uint16_t>(std::uint16_t(voltage),
+                                   m_program + RecordLayout::voltageOffset(m_programVoltages));
+    ++m_programVoltages;
+    m_programResistances = 0;
+    return true;
+}
+
+bool QCalibrator::pushResistance(int val_10k)
+{
+    if (!m_program || m_programVoltages == 0
+        || m_programResistances >= RecordLayout::MaxResistances)
+        return false;
+    const int block = m_programVoltages - 1;
+    qToLittleEndian<std::int32_t>(
+        val_10k, m_program + RecordLayout::resistanceOffset(block, m_programResistances));
+    ++m_programResistances;
+    qToLittleEndian<std::uint16_t>(std::uint16_t(m_programResistances),
+                                   m_program + RecordLayout::countOffset(block));
+    return true;
+}
+
+// --- Commands -------------------------------------------------------------------
+
+bool QCalibrator::sendButtonPress(int code)
+{
+    return sendCommand(KeyPressCommand, std::uint32_t(code));
+}
+
+bool QCalibrator::enterFirmwareUpdate()
+{
+    return sendCommand(EnterFirmwareUpdateCommand);
+}
+
+bool QCalibrator::startSelfTest()
+{
+    return sendCommand(SelfTestCommand);
+}
+
+bool QCalibrator::setKeyLock(bool locked)
+{
+    return sendCommand(KeyLockCommand, locked ? 1u : 0u);
+}
+
+bool QCalibrator::setSleepTimeout(int minutes)
+{
+    return sendCommand(SleepTimeoutCommand, std::uint32_t(minutes));
+}
+
+bool QCalibrator::setTuningMode(int mode)
+{
+    return sendCommand(TuningModeCommand, std::uint32_t(mode));
+}
+
+bool QCalibrator::readStatus(unsigned char *buffer)
+{
+    if (m_updateMode)
+        return false;
+    std::memset(buffer, 0, Status::SummedBytes);
+    buffer[0] = StatusReportId;
+    return m_transport->hidGetFeature(buffer, StatusLength);
+}
+
+// --- Firmware transfer -----------------------------------------------------------
+
+bool QCalibrator::resetFirmwareSum()
+{
+    m_firmwareSum = 0;
+    m_firmwareByteCount = 0;
+    return true;
+}
+
+bool QCalibrator::sendFirmwareChunk(const unsigned char *chunk, bool uncounted)
+{
+    const bool sent = sendReport(FirmwareDataReport, chunk, FirmwareChunkSize);
+    for (int i = 0; i < FirmwareChunkSize; ++i)
+        m_firmwareSum += chunk[i];
+    if (!uncounted)
+        m_firmwareByteCount += FirmwareChunkSize;
+    pause(m_pauses.afterFirmwareChunk);
+    return sent;
+}
+
+bool QCalibrator::sendFirmwareEnd()
+{
+    unsigned char data[FirmwareEndLength - 1];
+    qToLittleEndian<std::uint32_t>(m_firmwareSum, data);
+    qToLittleEndian<std::uint32_t>(m_firmwareByteCount, data + 4);
+    return sendReport(FirmwareEndReport, data, int(sizeof data));
+}

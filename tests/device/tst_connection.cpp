@@ -1,0 +1,226 @@
+#include "simrig.h"
+#include "testmain.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using Direction = SimulatedTransport::Direction;
+
+namespace {
+
+QByteArray held(const QCalibrator &link)
+{
+    return QByteArray(reinterpret_cast<const char *>(link.settingsImage()), ImageLayout::ImageSize);
+}
+
+QByteArray stored(const VirtualInstrument &instrument)
+{
+    return QByteArray(reinterpret_cast<const char *>(instrument.storedImage().data()),
+                      ImageLayout::ImageSize);
+}
+
+} // namespace
+
+class TestConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startWithoutInstrumentIsSilent()
+    {
+        SimRig rig;
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        QVERIFY(rig.link.connect());
+        QVERIFY(rig.link.connect());
+        QCOMPARE(up.count(), 0);
+        QCOMPARE(down.count(), 0);
+        QVERIFY(rig.prompts.shown.isEmpty());
+        QVERIFY(!rig.link.isConnected());
+    }
+
+    void pluggingConnectsAfterHandshakeAndRead()
+    {
+        SimRig rig;
+        rig.link.connect();
+        QVERIFY(rig.connectInstrument());
+        QVERIFY(!rig.link.isUpdateMode());
+        QVERIFY(rig.instrument.hostAcknowledged());
+        QCOMPARE(rig.transport.sent(5),
+                 QList<QByteArray> {QByteArray::fromHex("055aa5dec0")}); // hostAcknowledge, LE
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 387);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 1);
+        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.link.serialNumber(), VirtualInstrument::DefaultSerialNumber);
+        QCOMPARE(rig.link.firmwareVersion(), 263);
+        QVERIFY(rig.prompts.shown.isEmpty());
+
+        // While the count stays the same nothing is exchanged.
+        rig.transport.clearLog();
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QVERIFY(rig.link.connect());
+        QVERIFY(rig.transport.log().isEmpty());
+        QCOMPARE(up.count(), 0);
+    }
+
+    void unpluggingDisconnectsAndCloses()
+    {
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        rig.transport.unplug(&rig.instrument);
+        QVERIFY(!rig.link.connect());
+        QCOMPARE(down.count(), 1);
+        QVERIFY(!rig.link.isConnected());
+
+        // The device was closed: plugged back, it answers only after the next tick.
+        rig.transport.plug(&rig.instrument);
+        unsigned char status[28];
+        QVERIFY(!rig.link.readStatus(status));
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        rig.link.connect();
+        QCOMPARE(up.count(), 1);
+        QVERIFY(rig.link.readStatus(status));
+    }
+
+    void anotherCandidateLeavingDropsTheInstrument()
+    {
+        SimRig rig;
+        ForeignHidDevice other;
+        rig.transport.plug(&other);
+        QVERIFY(rig.connectInstrument()); // found behind a candidate refusing the hello
+        QVERIFY(rig.prompts.shown.isEmpty());
+
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        rig.transport.unplug(&other);
+        rig.link.connect();
+        QCOMPARE(down.count(), 1);
+        QVERIFY(!rig.link.isConnected());
+        unsigned char status[28];
+        QVERIFY(!rig.link.readStatus(status));
+
+        rig.link.connect(); // same count: no new search
+        QCOMPARE(up.count(), 0);
+
+        rig.transport.plug(&other);
+        rig.link.connect();
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(down.count(), 1);
+        QVERIFY(rig.link.isConnected());
+    }
+
+    void countRisingWhileConnectedSearchesAgain()
+    {
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        rig.transport.clearLog();
+        ForeignHidDevice other;
+        rig.transport.plug(&other);
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        QVERIFY(rig.link.connect());
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(down.count(), 0);
+        QCOMPARE(rig.transport.sent(5).size(), 1);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 2 * 387);
+    }
+
+    void wrongHelloIsRefused_data()
+    {
+        QTest::addColumn<int>("marker");
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("protocol 2") << 0x55 << 2;
+        QTest::newRow("wrong marker") << 0x54 << 1;
+    }
+
+    void wrongHelloIsRefused()
+    {
+        QFETCH(int, marker);
+        QFETCH(int, protocol);
+        SimRig rig;
+        rig.instrument.setHello({uchar(marker), uchar(protocol), 1});
+        // A tick nested in the message box finds the count unchanged.
+        rig.prompts.whileOpen = [&] {
+            QVERIFY(rig.link.connect());
+        };
+        QVERIFY(!rig.connectInstrument());
+        QCOMPARE(rig.prompts.shown.size(), 1);
+        QCOMPARE(rig.prompts.shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(rig.prompts.shown[0].title, QStringLiteral("Error"));
+        QCOMPARE(rig.prompts.shown[0].text,
+                 QStringLiteral("This VRC uses another protocol. No communication is possible."));
+        QVERIFY(rig.transport.sent(5).isEmpty());
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 0);
+
+        // Retried only when the instrument is unplugged and plugged in again.
+        rig.instrument.setHello({});
+        rig.link.connect();
+        QVERIFY(!rig.link.isConnected());
+        rig.transport.unplug(&rig.instrument);
+        rig.link.connect();
+        QVERIFY(rig.connectInstrument());
+    }
+
+    void partlyCompatibleWarnsThenConnects()
+    {
+        SimRig rig;
+        rig.instrument.setHello({0x55, 1, 0});
+        QVERIFY(rig.connectInstrument());
+        QCOMPARE(rig.prompts.shown.size(), 1);
+        QCOMPARE(rig.prompts.shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(rig.prompts.shown[0].title, QStringLiteral("Warning"));
+        QCOMPARE(rig.prompts.shown[0].text,
+                 QStringLiteral("This VRC is not fully compatible with the software. Only "
+                                "firmware update feature is guaranteed to be working."));
+        QCOMPARE(held(rig.link), stored(rig.instrument));
+    }
+
+    void updateModeConnectsWithoutReadingTheImage()
+    {
+        SimRig rig;
+        rig.instrument.powerUpInUpdateMode();
+        QVERIFY(rig.connectInstrument());
+        QVERIFY(rig.link.isUpdateMode());
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 0);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 0);
+        QCOMPARE(held(rig.link), QByteArray(ImageLayout::ImageSize, '\0'));
+    }
+
+    void failedHelloIsPassedOverSilently()
+    {
+        SimRig rig;
+        rig.transport.failTransfers(Direction::Get, 5);
+        QVERIFY(!rig.connectInstrument());
+        QVERIFY(rig.prompts.shown.isEmpty());
+        QVERIFY(!rig.link.isConnected());
+    }
+
+    void unreadableSettingsStopTheSearch()
+    {
+        SimRig rig;
+        rig.transport.failTransfers(Direction::Get, 11, 1, SimulatedTransport::Forever);
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        rig.transport.plug(&rig.instrument);
+        QVERIFY(!rig.link.connect());
+        QCOMPARE(up.count(), 0);
+        QVERIFY(!rig.link.isConnected());
+        QCOMPARE(rig.prompts.shown.size(), 1);
+        QCOMPARE(rig.prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(rig.prompts.shown[0].title, QStringLiteral("Error"));
+        QCOMPARE(rig.prompts.shown[0].text, QStringLiteral("Cannot read settings from VRC!"));
+    }
+
+    void unopenableInterfaceIsNotACandidate()
+    {
+        SimRig rig;
+        rig.transport.plug(&rig.instrument);
+        rig.transport.setAccessible(&rig.instrument, false);
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        rig.link.connect();
+        QCOMPARE(up.count(), 0);
+        QCOMPARE(rig.transport.inaccessibleCount(), 1);
+    }
+};
+
+VRC_TEST(TestConnection)
+#include "tst_connection.moc"

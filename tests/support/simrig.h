@@ -1,0 +1,43 @@
+#pragma once
+
+#include "device/qcalibrator.h"
+#include "scriptedprompts.h"
+#include "sim/simclock.h"
+#include "sim/simulatedtransport.h"
+#include "sim/virtualinstrument.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+
+// The real link over the simulated bus, with a driven clock, scripted prompts,
+// the transfer log on and every pause recorded instead of waited.
+struct SimRig
+{
+    explicit SimRig(int deviceType = 1)
+        : instrument(&clock, deviceType)
+    {
+        transport.setLogging(true);
+        LinkPauses none;
+        none.wait = [this](std::chrono::milliseconds d) {
+            waits.append(int(d.count()));
+        };
+        link.setPauses(none);
+    }
+
+    // Plugs the instrument and runs one monitor tick; true when it connected.
+    bool connectInstrument()
+    {
+        transport.plug(&instrument);
+        QSignalSpy spy(&link, &QCalibrator::connected);
+        link.connect();
+        return spy.count() == 1 && link.isConnected();
+    }
+
+    ManualClock clock;
+    VirtualInstrument instrument;
+    SimulatedTransport transport {&clock};
+    ScriptedPrompts prompts;
+    QCalibrator link {&transport};
+    QList<int> waits; // milliseconds of each pause the link made
+};
