@@ -43,8 +43,7 @@ private slots:
         SimRig rig;
         QVERIFY(rig.connectInstrument());
         rig.transport.clearLog();
-        const QByteArray heldBefore(reinterpret_cast<const char *>(rig.link.settingsImage()),
-                                    ImageLayout::ImageSize);
+        const QByteArray heldBefore = rig.held();
 
         QCalibrator &link = rig.link;
         const bool sent = [&] {
@@ -73,9 +72,7 @@ private slots:
         QCOMPARE(rig.transport.log().size(), 1);
         QCOMPARE(rig.transport.sent(9), QList<QByteArray> {expected});
         // Commands act on the instrument alone; the held image is untouched.
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.link.settingsImage()),
-                            ImageLayout::ImageSize),
-                 heldBefore);
+        QCOMPARE(rig.held(), heldBefore);
     }
 
     void commandFailsWhenTransferFails()

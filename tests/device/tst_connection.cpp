@@ -6,21 +6,6 @@
 
 using Direction = SimulatedTransport::Direction;
 
-namespace {
-
-QByteArray held(const QCalibrator &link)
-{
-    return QByteArray(reinterpret_cast<const char *>(link.settingsImage()), ImageLayout::ImageSize);
-}
-
-QByteArray stored(const VirtualInstrument &instrument)
-{
-    return QByteArray(reinterpret_cast<const char *>(instrument.storedImage().data()),
-                      ImageLayout::ImageSize);
-}
-
-} // namespace
-
 class TestConnection : public QObject
 {
     Q_OBJECT
@@ -49,7 +34,7 @@ private slots:
                  QList<QByteArray> {QByteArray::fromHex("055aa5dec0")}); // hostAcknowledge, LE
         QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 387);
         QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 1);
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
         QCOMPARE(rig.link.serialNumber(), VirtualInstrument::DefaultSerialNumber);
         QCOMPARE(rig.link.firmwareVersion(), 263);
         QVERIFY(rig.prompts.shown.isEmpty());
@@ -172,7 +157,7 @@ private slots:
         QCOMPARE(rig.prompts.shown[0].text,
                  QStringLiteral("This VRC is not fully compatible with the software. Only "
                                 "firmware update feature is guaranteed to be working."));
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void updateModeConnectsWithoutReadingTheImage()
@@ -183,7 +168,7 @@ private slots:
         QVERIFY(rig.link.isUpdateMode());
         QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 0);
         QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 0);
-        QCOMPARE(held(rig.link), QByteArray(ImageLayout::ImageSize, '\0'));
+        QCOMPARE(rig.held(), QByteArray(ImageLayout::ImageSize, '\0'));
     }
 
     void failedHelloIsPassedOverSilently()

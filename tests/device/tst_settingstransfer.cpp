@@ -10,17 +10,6 @@ namespace {
 
 constexpr int Chunks = 387;
 
-QByteArray held(const QCalibrator &link)
-{
-    return QByteArray(reinterpret_cast<const char *>(link.settingsImage()), ImageLayout::ImageSize);
-}
-
-QByteArray stored(const VirtualInstrument &instrument)
-{
-    return QByteArray(reinterpret_cast<const char *>(instrument.storedImage().data()),
-                      ImageLayout::ImageSize);
-}
-
 // A connected rig whose instrument then changes its image, so that a second
 // read can be told apart from the first.
 struct ReadRig : SimRig
@@ -28,7 +17,7 @@ struct ReadRig : SimRig
     ReadRig()
     {
         connectInstrument();
-        firstImage = held(link);
+        firstImage = held();
         setImageU32(instrument.storedImage().data(), ImageLayout::SerialNumber, 424242);
         transport.clearLog();
         waits.clear();
@@ -51,7 +40,7 @@ private slots:
         QCOMPARE(rig.waits, QList<int>(51, 50));
         QCOMPARE(rig.prompts.shown.size(), 1);
         QCOMPARE(rig.prompts.shown[0].text, QStringLiteral("Cannot read settings from VRC!"));
-        QCOMPARE(held(rig.link), rig.firstImage); // the failed read changed nothing
+        QCOMPARE(rig.held(), rig.firstImage); // the failed read changed nothing
     }
 
     void successOnTheLastAttempt()
@@ -61,7 +50,7 @@ private slots:
         QVERIFY(rig.link.readSettings());
         QVERIFY(rig.prompts.shown.isEmpty());
         QCOMPARE(rig.waits.size(), 50);
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void wrongMarkersRetryWithoutPause()
@@ -71,7 +60,7 @@ private slots:
         QVERIFY(rig.link.readSettings());
         QCOMPARE(rig.transport.transferCount(Direction::Get, 7), 387 * 5);
         QVERIFY(rig.waits.isEmpty());
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void failedFirstChunkRestartsTheAttempt()
@@ -83,7 +72,7 @@ private slots:
         QCOMPARE(rig.transport.transferCount(Direction::Get, 7) - before, 1 + Chunks);
         QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 1 + 1);
         QVERIFY(rig.waits.isEmpty());
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void hostileChunkRepliesFailTheAttempt_data()
@@ -105,14 +94,14 @@ private slots:
         rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(offset, length), 100, 1);
         QVERIFY(rig.link.readSettings());
         QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 1 + 1);
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
 
         // Hostile for good: the read fails and the held copy stays as it was.
         rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(offset, length), 5);
         QVERIFY(!rig.link.readSettings());
         QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 2);
         QCOMPARE(rig.prompts.shown.size(), 1);
-        QCOMPARE(held(rig.link), stored(rig.instrument));
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void faultAtEveryTransferOfARead()
@@ -125,7 +114,7 @@ private slots:
             else
                 rig.transport.failTransfers(Direction::Get, 11, 1);
             QVERIFY2(rig.link.readSettings(), qPrintable(QString::number(n)));
-            QCOMPARE(held(rig.link), stored(rig.instrument));
+            QCOMPARE(rig.held(), rig.stored());
             QVERIFY(rig.prompts.shown.isEmpty());
         }
     }
@@ -141,7 +130,7 @@ private slots:
             else
                 rig.transport.failTransfers(Direction::Get, 11, 1, SimulatedTransport::Forever);
             QVERIFY2(!rig.link.readSettings(), qPrintable(QString::number(n)));
-            QCOMPARE(held(rig.link), rig.firstImage);
+            QCOMPARE(rig.held(), rig.firstImage);
             QCOMPARE(rig.prompts.shown.size(), 1);
         }
     }
@@ -157,7 +146,7 @@ private slots:
         QVERIFY(rig.link.writeSettings());
         const QList<QByteArray> chunks = rig.transport.sent(7);
         QCOMPARE(chunks.size(), Chunks);
-        const QByteArray image = held(rig.link);
+        const QByteArray image = rig.held();
         for (int k = 0; k < Chunks; ++k) {
             const QByteArray &c = chunks[k];
             const int offset = 32 * k;
@@ -171,7 +160,7 @@ private slots:
         QCOMPARE(rig.transport.sent(9), QList<QByteArray> {QByteArray::fromHex("09020000000000")});
         QCOMPARE(rig.transport.log().last().bytes, QByteArray::fromHex("09020000000000"));
         QCOMPARE(rig.waits, QList<int>(Chunks, 2));
-        QCOMPARE(stored(rig.instrument), image);
+        QCOMPARE(rig.stored(), image);
     }
 
     void writeKeepsTheBytesItDoesNotInterpret()
@@ -181,12 +170,12 @@ private slots:
         for (int i : {0, 1, 2, 3, 16, 17, 18, 19, ImageLayout::ImageSize - 1})
             image[i] = uchar(0xA0 + i % 16);
         QVERIFY(rig.connectInstrument());
-        const QByteArray before = stored(rig.instrument);
+        const QByteArray before = rig.stored();
         rig.link.setSerialNumber(1000001);
         QVERIFY(rig.link.writeSettings());
         QByteArray expected = before;
         qToLittleEndian<quint32>(1000001, expected.data() + ImageLayout::SerialNumber);
-        QCOMPARE(stored(rig.instrument), expected);
+        QCOMPARE(rig.stored(), expected);
     }
 
     void faultAtEveryTransferOfAWrite()
@@ -194,7 +183,7 @@ private slots:
         for (int n = 1; n <= Chunks + 1; ++n) {
             SimRig rig;
             QVERIFY(rig.connectInstrument());
-            const QByteArray before = stored(rig.instrument);
+            const QByteArray before = rig.stored();
             rig.link.setSerialNumber(555);
             rig.transport.clearLog();
             rig.waits.clear();
@@ -211,7 +200,7 @@ private slots:
             } else {
                 QCOMPARE(rig.transport.sent(9).size(), 1);
             }
-            QCOMPARE(stored(rig.instrument), before); // nothing committed
+            QCOMPARE(rig.stored(), before); // nothing committed
         }
     }
 };

@@ -106,9 +106,7 @@ private slots:
         for (int k = 0; k < 100; ++k)
             wire.get(7, 37);
         QVERIFY(rig.connectInstrument());
-        QCOMPARE(std::memcmp(rig.link.settingsImage(), rig.instrument.storedImage().data(),
-                             ImageLayout::ImageSize),
-                 0);
+        QCOMPARE(rig.held(), rig.stored());
     }
 
     void chunkWritesWaitForTheCommit()

@@ -34,6 +34,18 @@ struct SimRig
         return spy.count() == 1 && link.isConnected();
     }
 
+    // The link's held copy and the instrument's stored image, for comparing.
+    QByteArray held() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(link.settingsImage()),
+                          ImageLayout::ImageSize);
+    }
+    QByteArray stored() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(instrument.storedImage().data()),
+                          ImageLayout::ImageSize);
+    }
+
     ManualClock clock;
     VirtualInstrument instrument;
     SimulatedTransport transport {&clock};
