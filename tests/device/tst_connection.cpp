@@ -171,6 +171,25 @@ private slots:
         QCOMPARE(rig.held(), QByteArray(ImageLayout::ImageSize, '\0'));
     }
 
+    void onlyBitZeroOfTheFlagsMeansUpdateMode_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("updateMode");
+        QTest::newRow("bit 0 with others") << 0x03 << true;
+        QTest::newRow("others without bit 0") << 0xFE << false;
+    }
+
+    void onlyBitZeroOfTheFlagsMeansUpdateMode()
+    {
+        QFETCH(int, flags);
+        QFETCH(bool, updateMode);
+        SimRig rig;
+        rig.transport.tamperReplies(5, Tampers::hello(0x55, 1, 1, uchar(flags)));
+        QVERIFY(rig.connectInstrument());
+        QCOMPARE(rig.link.isUpdateMode(), updateMode);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7), updateMode ? 0 : 387);
+    }
+
     void failedHelloIsPassedOverSilently()
     {
         SimRig rig;
