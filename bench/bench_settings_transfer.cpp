@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Chunks = 387;
+constexpr int Chunks = Protocol::ImageChunks;
 constexpr double UsbTimeOf388TransfersUs = 400000.0;
 
 struct Setup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/calibratorsettings.h"
+
 #include <cstdint>
 
 // The instrument's feature-report protocol, shared by the device link and the
@@ -40,6 +42,9 @@ inline constexpr std::uint32_t hostAcknowledge = 0xC0DEA55Au;
 
 // Settings image transfer.
 inline constexpr int ChunkDataSize = 32;
+// Chunks per transfer: the image rounded up to whole chunks.
+inline constexpr int ImageChunks = (ImageLayout::ImageSize + ChunkDataSize - 1) / ChunkDataSize;
+static_assert(ImageChunks == 387);
 inline constexpr int ChunkReplyOffsetAt = 0; // int16 offset, int16 length, then data
 inline constexpr int ChunkReplyLengthAt = 2;
 inline constexpr int ChunkReplyDataAt = 4;

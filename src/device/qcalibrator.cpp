@@ -117,8 +117,7 @@ bool QCalibrator::sendCommand(unsigned char code, std::uint32_t argument)
 
 bool QCalibrator::readImageChunks(CalibratorSettings &image)
 {
-    const int chunks = (ImageLayout::ImageSize + ChunkDataSize - 1) / ChunkDataSize;
-    for (int k = 0; k < chunks; ++k) {
+    for (int k = 0; k < ImageChunks; ++k) {
         unsigned char reply[ImageChunkLength] = {ImageChunkReport};
         if (!m_transport->hidGetFeature(reply, ImageChunkLength))
             return false;

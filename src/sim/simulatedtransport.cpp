@@ -145,18 +145,22 @@ const SimulatedTransport::Fault *SimulatedTransport::faultFor(Direction directio
     return nullptr;
 }
 
-void SimulatedTransport::failTransfers(Direction direction, int reportId, int nth, int count)
+void SimulatedTransport::addFault(Direction direction, int reportId, int nth, int count,
+                                  Tamper tamper)
 {
     const qint64 first = counter(direction, reportId) + nth;
     const qint64 last = count < 0 ? std::numeric_limits<qint64>::max() : first + count - 1;
-    m_faults.append({direction, reportId, first, last, {}});
+    m_faults.append({direction, reportId, first, last, std::move(tamper)});
+}
+
+void SimulatedTransport::failTransfers(Direction direction, int reportId, int nth, int count)
+{
+    addFault(direction, reportId, nth, count, {});
 }
 
 void SimulatedTransport::tamperReplies(int reportId, Tamper tamper, int nth, int count)
 {
-    const qint64 first = counter(Direction::Get, reportId) + nth;
-    const qint64 last = count < 0 ? std::numeric_limits<qint64>::max() : first + count - 1;
-    m_faults.append({Direction::Get, reportId, first, last, std::move(tamper)});
+    addFault(Direction::Get, reportId, nth, count, std::move(tamper));
 }
 
 void SimulatedTransport::clearFaults()

@@ -85,6 +85,7 @@ private:
     Handle handleFor(int port);
     bool isLive(const Handle &handle);
     qint64 &counter(Direction direction, int reportId);
+    void addFault(Direction direction, int reportId, int nth, int count, Tamper tamper);
     const Fault *faultFor(Direction direction, int reportId, qint64 number, bool tamper) const;
     void record(Direction direction, const unsigned char *bytes, int length, bool ok);
 

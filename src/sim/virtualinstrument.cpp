@@ -14,8 +14,6 @@ using namespace Protocol;
 
 namespace {
 
-constexpr int ChunkCount = (ImageLayout::ImageSize + ChunkDataSize - 1) / ChunkDataSize;
-
 // Nominal element values in units of 10 kOhm; the stored coefficients are in kOhm.
 constexpr std::uint32_t NominalElements[ImageLayout::CoefficientCount] = {
     5,        10,       20,       40,        80,        100,     200,     400,
@@ -206,7 +204,7 @@ bool VirtualInstrument::replyChunk(unsigned char *buffer)
 {
     const int offset = m_nextChunk * ChunkDataSize;
     const int length = std::min(ChunkDataSize, ImageLayout::ImageSize - offset);
-    m_nextChunk = (m_nextChunk + 1) % ChunkCount;
+    m_nextChunk = (m_nextChunk + 1) % ImageChunks;
     std::memset(buffer, 0, ImageChunkLength);
     qToLittleEndian<std::int16_t>(std::int16_t(offset), buffer + ChunkReplyOffsetAt);
     qToLittleEndian<std::int16_t>(std::int16_t(length), buffer + ChunkReplyLengthAt);
