@@ -2,6 +2,431 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Калибратор ЖВ</source>
+        <translation>VRC</translation>
+    </message>
+    <message>
+        <source>Ручной</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Программа управления калибратором серии ЖВ</source>
+        <translation>VRC panel</translation>
+    </message>
+    <message>
+        <source>Tuning</source>
+        <translation>Tuning</translation>
+    </message>
+    <message>
+        <source>Программирование</source>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source> Программа </source>
+        <translation> Program </translation>
+    </message>
+    <message>
+        <source>Прибор</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Введите название тестируемого прибора, для которого составляется программа.&lt;/p&gt;&lt;p&gt;Название прибора может содержать только латинские буквы, цифры и пробел.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Enter the name of the tested device for which the program is made.&lt;/p&gt;&lt;p&gt;The device name can contain only Latin letters, figures and a blank.&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>Добавить U</source>
+        <translation>Add U</translation>
+    </message>
+    <message>
+        <source>Добавить испытательное напряжение, которое должен выставить пользователь на тестируемом приборе.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source> Файл </source>
+        <translation> File </translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить текущую программу на жесткий диск.</source>
+        <translation>Save current programm in HDD.</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Загрузить ранее записанную программу с жесткого диска.</source>
+        <translation>Load programm from HDD.</translation>
+    </message>
+    <message>
+        <source> Программирование </source>
+        <translation> Programming </translation>
+    </message>
+    <message>
+        <source>П1</source>
+        <translation>P1</translation>
+    </message>
+    <message>
+        <source>П2</source>
+        <translation>P2</translation>
+    </message>
+    <message>
+        <source>П3</source>
+        <translation>P3</translation>
+    </message>
+    <message>
+        <source>П4</source>
+        <translation>P4</translation>
+    </message>
+    <message>
+        <source>П5</source>
+        <translation>P5</translation>
+    </message>
+    <message>
+        <source>П6</source>
+        <translation>P6</translation>
+    </message>
+    <message>
+        <source>П7</source>
+        <translation>P7</translation>
+    </message>
+    <message>
+        <source>П8</source>
+        <translation>P8</translation>
+    </message>
+    <message>
+        <source>П9</source>
+        <translation>P9</translation>
+    </message>
+    <message>
+        <source>П10</source>
+        <translation>P10</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Записать текущую программу в память калибратора.</source>
+        <translation>Save current programm to VRC.</translation>
+    </message>
+    <message>
+        <source>Считать</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Стереть</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>Сервис</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source> Серийный номер </source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Тип ЖВ</source>
+        <translation>VRC Type</translation>
+    </message>
+    <message>
+        <source> Калибровка </source>
+        <translation>Self-test</translation>
+    </message>
+    <message>
+        <source>Калибровка</source>
+        <translation>Self-test</translation>
+    </message>
+    <message>
+        <source>Запустить программу калибровки</source>
+        <translation>Strat self-test</translation>
+    </message>
+    <message>
+        <source> Ввод коэффициентов </source>
+        <translation>Coefficients input</translation>
+    </message>
+    <message>
+        <source>Сбросить</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Установть значения по умолчанию.</source>
+        <translation>Set default values.</translation>
+    </message>
+    <message>
+        <source>Записать коэффициенты в калибратор</source>
+        <translation>Save coefficients to VRC</translation>
+    </message>
+    <message>
+        <source>Тестирование новых команд</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Блокировка клавиатуры</source>
+        <translation>Keyboard lock</translation>
+    </message>
+    <message>
+        <source>Спящий режим</source>
+        <translation>Sleep mode</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Заблокировать</source>
+        <translation>Lock</translation>
+    </message>
+    <message>
+        <source>Разблокировать</source>
+        <translation>Unlock</translation>
+    </message>
+    <message>
+        <source>Выключен</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>10 минут</source>
+        <translation>10 mins</translation>
+    </message>
+    <message>
+        <source>30 минут</source>
+        <translation>30 mins</translation>
+    </message>
+    <message>
+        <source>60 минут</source>
+        <translation>60 mins</translation>
+    </message>
+    <message>
+        <source>Обновление прошивки</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>Версия</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Вызов справки</source>
+        <translation>Open help</translation>
+    </message>
+    <message>
+        <source>A VRC seems to be attached but cannot be opened: this user may lack the permission. See &quot;Device permissions&quot; in the README.</source>
+        <translation>A VRC seems to be attached but cannot be opened: this user may lack the permission. See &quot;Device permissions&quot; in the README.</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>To add additional tested resistance in the program.</source>
+        <translation>To add additional tested resistance in the program.</translation>
+    </message>
+    <message>
+        <source>To remove the given resistance from the program.</source>
+        <translation>To remove the given resistance from the program.</translation>
+    </message>
+    <message>
+        <source>:/images/start_ru.png</source>
+        <translation>:/images/start_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/5_ru.png</source>
+        <translation>:/images/5_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/0_ru.png</source>
+        <translation>:/images/0_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/comma_ru.png</source>
+        <translation>:/images/comma_en.png</translation>
+    </message>
+</context>
+<context>
+    <name>MeasureResultsModel</name>
+    <message>
+        <source>%1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 G</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 T</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ModelManager</name>
+    <message>
+        <source>:/images/0_ru.png</source>
+        <translation>:/images/0_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/comma_ru.png</source>
+        <translation>:/images/comma_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P1_ru.png</source>
+        <translation>:/images/P1_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P2_ru.png</source>
+        <translation>:/images/P2_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P3_ru.png</source>
+        <translation>:/images/P3_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P4_ru.png</source>
+        <translation>:/images/P4_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P5_ru.png</source>
+        <translation>:/images/P5_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P6_ru.png</source>
+        <translation>:/images/P6_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P7_ru.png</source>
+        <translation>:/images/P7_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P8_ru.png</source>
+        <translation>:/images/P8_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P9_ru.png</source>
+        <translation>:/images/P9_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/P10_ru.png</source>
+        <translation>:/images/P10_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/save_ru.png</source>
+        <translation>:/images/save_en.png</translation>
+    </message>
+    <message>
+        <source>Ready for update</source>
+        <translation>Ready for update</translation>
+    </message>
+    <message>
+        <source>:/images/clear_ru.png</source>
+        <translation>:/images/clear_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/export_ru.png</source>
+        <translation>:/images/export_en.png</translation>
+    </message>
+    <message>
+        <source>Set necessary value</source>
+        <translation>Type in</translation>
+    </message>
+    <message>
+        <source>of resistance and</source>
+        <translation>the resistance</translation>
+    </message>
+    <message>
+        <source>press START</source>
+        <translation>and press START</translation>
+    </message>
+    <message>
+        <source>:/images/start_ru.png</source>
+        <translation>:/images/start_en.png</translation>
+    </message>
+    <message>
+        <source>Select required </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>test programm </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>and press START</source>
+        <translation>and press START</translation>
+    </message>
+    <message>
+        <source>The program is not defined</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> %1 V</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Clear all recorded values?</source>
+        <translation>Clear all recorded values?</translation>
+    </message>
+    <message>
+        <source>Save values</source>
+        <translation>Save values</translation>
+    </message>
+    <message>
+        <source>Excel CSV (*.csv)</source>
+        <translation>Excel CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>The values could not be saved to %1.</source>
+        <translation>The values could not be saved to %1.</translation>
+    </message>
+</context>
+<context>
     <name>QCalibrator</name>
     <message>
         <source>Error</source>
@@ -22,6 +447,32 @@
     <message>
         <source>Cannot read settings from VRC!</source>
         <translation>Cannot read settings from VRC!</translation>
+    </message>
+</context>
+<context>
+    <name>QMyPanel</name>
+    <message>
+        <source>:/images/clear_ru.png</source>
+        <translation>:/images/clear_en.png</translation>
+    </message>
+    <message>
+        <source>:/images/export_ru.png</source>
+        <translation>:/images/export_en.png</translation>
+    </message>
+</context>
+<context>
+    <name>QMyScreen</name>
+    <message>
+        <source>Not connected</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>Sleep mode</source>
+        <translation>Sleep mode</translation>
+    </message>
+    <message>
+        <source>Direct lock</source>
+        <translation>Direct lock</translation>
     </message>
 </context>
 </TS>

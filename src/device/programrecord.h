@@ -2,7 +2,10 @@
 
 #include "device/calibratorsettings.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <cstring>
 
 // Byte layout of one test program slot inside the settings image.
 namespace RecordLayout {
@@ -62,4 +65,14 @@ inline std::uint16_t recordResistanceCount(const unsigned char *record, int bloc
 inline std::int32_t recordResistance(const unsigned char *record, int block, int entry)
 {
     return qFromLittleEndian<std::int32_t>(record + RecordLayout::resistanceOffset(block, entry));
+}
+
+// The program's name; a well-formed name ends within its field, and a name
+// without a terminator is never read past it.
+inline QString recordName(const unsigned char *record)
+{
+    const auto *name = reinterpret_cast<const char *>(record + RecordLayout::Name);
+    const void *end = std::memchr(name, 0, RecordLayout::NameSize);
+    const int length = end ? int(static_cast<const char *>(end) - name) : RecordLayout::NameSize;
+    return QString::fromLatin1(name, length);
 }

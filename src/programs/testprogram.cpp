@@ -2,16 +2,10 @@
 
 #include "device/programrecord.h"
 
-#include <cstring>
-
 TestProgram decodeProgram(const unsigned char *record)
 {
     TestProgram program;
-    const auto *name = reinterpret_cast<const char *>(record + RecordLayout::Name);
-    // A well-formed name ends within its field; never read past it.
-    const void *end = std::memchr(name, 0, RecordLayout::NameSize);
-    const int length = end ? int(static_cast<const char *>(end) - name) : RecordLayout::NameSize;
-    program.name = QString::fromLatin1(name, length);
+    program.name = recordName(record);
 
     for (int block = 0; block < RecordLayout::MaxVoltages; ++block) {
         const int voltage = recordVoltage(record, block);

@@ -39,6 +39,9 @@ public:
     };
 
     explicit VirtualInstrument(const SimClock *clock, int deviceType = 1);
+    // The screen reads this instrument's own image, so an instrument is not copied.
+    VirtualInstrument(const VirtualInstrument &) = delete;
+    VirtualInstrument &operator=(const VirtualInstrument &) = delete;
 
     QString productString() const override;
     bool isOnBus() override;
@@ -86,7 +89,8 @@ private:
     const SimClock *m_clock;
     CalibratorSettings m_stored {};
     CalibratorSettings m_pending {};
-    FrontPanel m_front;
+    StatusReporter m_status;
+    FrontPanel m_front {m_stored};
     Hello m_hello;
     QList<Command> m_commands;
     int m_nextChunk = 0;

@@ -1,0 +1,232 @@
+#include "app/mainwindow.h"
+
+#include "common/settingskeys.h"
+#include "device/calibratorsettings.h"
+#include "device/qcalibrator.h"
+#include "panel/modelmanager.h"
+#include "panel/qmybutton.h"
+#include "panel/qmyscreen.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QRegularExpressionValidator>
+#include <QTranslator>
+
+bool MainWindow::tabChangeActive = false;
+int MainWindow::lastMainTab = 0;
+
+namespace {
+constexpr int DeveloperPage = 4;
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , m_settings(QString::fromLatin1(SettingsKeys::Organisation),
+                 QString::fromLatin1(SettingsKeys::Application))
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    ui->service_widget->hide();
+    ui->background->setEnabled(false);
+    ui->p1->setChecked(true);
+    applyInitialFaces();
+
+    ui->deviceNameText->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[a-z0-9 -]*"),
+                           QRegularExpression::CaseInsensitiveOption),
+        this));
+    ui->tabs->removeTab(DeveloperPage);
+
+    connect(ui->action_10, &QAction::triggered, this, &MainWindow::onLangRus_triggered);
+    connect(ui->actionEnglish, &QAction::triggered, this, &MainWindow::onLangEng_triggered);
+
+    m_language
+        = m_settings.value(QString::fromLatin1(SettingsKeys::Language), int(Russian)).toInt();
+    ui->retranslateUi(this);
+}
+
+MainWindow::~MainWindow()
+{
+    m_connectTimer.stop();
+    m_pollTimer.stop();
+    delete m_poller;
+    delete ui;
+}
+
+std::array<QMyButton *, Faces::KeyCount> MainWindow::panelKeys() const
+{
+    using namespace Faces;
+    std::array<QMyButton *, KeyCount> keys {};
+    keys[KeyM] = ui->btn_m;
+    keys[KeyG] = ui->btn_g;
+    keys[KeyT] = ui->btn_t;
+    keys[KeyShift] = ui->btn_shift;
+    keys[KeyStart] = ui->btn_start;
+    keys[Key1] = ui->btn_1;
+    keys[Key2] = ui->btn_2;
+    keys[Key3] = ui->btn_3;
+    keys[Key4] = ui->btn_4;
+    keys[Key5] = ui->btn_5;
+    keys[Key6] = ui->btn_6;
+    keys[Key7] = ui->btn_7;
+    keys[Key8] = ui->btn_8;
+    keys[Key9] = ui->btn_9;
+    keys[Key0] = ui->btn_0;
+    keys[KeyComma] = ui->btn_comma;
+    return keys;
+}
+
+void MainWindow::setCalibrator(QCalibrator *calibrator)
+{
+    m_calibrator = calibrator;
+    connect(calibrator, &QCalibrator::connected, this, &MainWindow::onCalibratorConnected);
+    connect(calibrator, &QCalibrator::disconnected, this, &MainWindow::onCalibratorDisconnected);
+    for (QMyButton *key : panelKeys())
+        connect(key, &QMyButton::buttonClicked, calibrator, &QCalibrator::sendButtonPress);
+
+    connect(&m_connectTimer, &QTimer::timeout, calibrator, &QCalibrator::connect);
+    connect(&m_connectTimer, &QTimer::timeout, this, &MainWindow::updateAccessHint);
+    m_connectTimer.start(ConnectIntervalMs);
+
+    PanelWidgets widgets;
+    widgets.screen = ui->screen;
+    widgets.keys = panelKeys();
+    widgets.background = ui->background;
+    widgets.keyColumn = ui->verticalLayout;
+    m_poller = new ModelManager(widgets, calibrator);
+    connect(&m_pollTimer, &QTimer::timeout, m_poller, &ModelManager::run);
+    m_pollTimer.start(PollIntervalMs);
+    connect(m_poller, &ModelManager::setProgrammMode, this, &MainWindow::onSetProgrammMode);
+}
+
+void MainWindow::setTranslator(QTranslator *translator)
+{
+    m_translator = translator;
+    QCoreApplication::installTranslator(translator);
+    if (m_language == Russian)
+        onLangRus_triggered();
+    else
+        onLangEng_triggered();
+}
+
+void MainWindow::setAccessCheck(std::function<int()> inaccessibleCount)
+{
+    m_inaccessibleCount = std::move(inaccessibleCount);
+    updateAccessHint();
+}
+
+void MainWindow::updateAccessHint()
+{
+    const bool blocked = !m_calibratorConnected && m_inaccessibleCount && m_inaccessibleCount() > 0;
+    if (blocked)
+        statusBar()->showMessage(
+            tr("A VRC seems to be attached but cannot be opened: this user may lack the "
+               "permission. See \"Device permissions\" in the README."));
+    else
+        statusBar()->clearMessage();
+}
+
+void MainWindow::setDeviceControlsEnabled(bool on)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui->background), static_cast<QWidget *>(ui->saveCoeffs),
+          static_cast<QWidget *>(ui->pushButton), static_cast<QWidget *>(ui->eraseProgBtn),
+          static_cast<QWidget *>(ui->readProgBtn), static_cast<QWidget *>(ui->doCalibrate),
+          static_cast<QWidget *>(ui->saveSNbtn), static_cast<QWidget *>(ui->saveType_btn)})
+        w->setEnabled(on);
+    ui->menu_4->setEnabled(on);
+    ui->menu_6->setEnabled(on);
+    ui->fwUpdateOpenAction->setEnabled(on);
+}
+
+void MainWindow::onCalibratorConnected()
+{
+    setDeviceControlsEnabled(true);
+    if (ui->tabs->currentIndex() == ProgrammingPage)
+        ui->menu_prg->setEnabled(true);
+    applyFaces(Faces::rangeFaces(m_calibrator->deviceType()), "ModelManager");
+    m_calibratorConnected = true;
+    updateAccessHint();
+    // Whatever page is shown, the instrument starts in manual mode.
+    m_calibrator->setTuningMode(0);
+}
+
+void MainWindow::onCalibratorDisconnected()
+{
+    setDeviceControlsEnabled(false);
+    m_calibratorConnected = false;
+}
+
+void MainWindow::onTabChanged(int index)
+{
+    if (tabChangeActive)
+        return;
+    tabChangeActive = true;
+    switch (index) {
+    case ManualPage:
+    case TuningPage: {
+        // The front panel moves under the tab the user picked; the empty page
+        // takes the other place.
+        ui->menu_prg->setEnabled(false);
+        ui->tabs->hide();
+        lastMainTab = index;
+        ui->tabs->removeTab(0);
+        ui->tabs->removeTab(0);
+        QWidget *first = index == ManualPage ? ui->tab_1 : ui->tab_5;
+        QWidget *second = index == ManualPage ? ui->tab_5 : ui->tab_1;
+        ui->tabs->insertTab(0, first, tr("Manual"));
+        ui->tabs->insertTab(1, second, tr("Tuning"));
+        if (m_calibrator)
+            m_calibrator->setTuningMode(index);
+        if (m_poller)
+            m_poller->forceRefresh();
+        ui->tabs->setCurrentIndex(index);
+        ui->tabs->show();
+        setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    case ProgrammingPage:
+        ui->menu_prg->setEnabled(m_calibratorConnected);
+        lastMainTab = ProgrammingPage;
+        break;
+    case ServicePage:
+        ui->menu_prg->setEnabled(false);
+        break;
+    default:
+        break;
+    }
+    tabChangeActive = false;
+}
+
+void MainWindow::on_action_exit_triggered()
+{
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::onLangRus_triggered()
+{
+    applyLanguage(Russian);
+}
+
+void MainWindow::onLangEng_triggered()
+{
+    applyLanguage(English);
+}
+
+void MainWindow::applyLanguage(Language language)
+{
+    ui->action_10->setChecked(language == Russian);
+    ui->actionEnglish->setChecked(language == English);
+    if (m_translator)
+        (void)m_translator->load(language == Russian ? QStringLiteral(":/Lang/QX_Panel_ru.qm")
+                                                     : QStringLiteral(":/Lang/QX_Panel_en.qm"));
+    retranslateFaces();
+    emit setResAddToolTip(tr("To add additional tested resistance in the program."));
+    emit setResRemoveToolTip(tr("To remove the given resistance from the program."));
+    ui->retranslateUi(this);
+    if (m_poller)
+        m_poller->forceRefresh();
+    m_language = language;
+    emit langCange(language);
+    m_settings.setValue(QString::fromLatin1(SettingsKeys::Language), int(language));
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "panel/faces.h"
+
+#include <QMainWindow>
+#include <QSettings>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class ModelManager;
+class QCalibrator;
+class QMyButton;
+class QTranslator;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The program's one window: the front panel, the programming and service
+// pages, the menus, and the timers that drive the device link and the panel.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    enum Language { Russian = 0, English = 1 };
+    enum Page { ManualPage = 0, TuningPage = 1, ProgrammingPage = 2, ServicePage = 3 };
+    static constexpr int ConnectIntervalMs = 1500;
+    static constexpr int PollIntervalMs = 30;
+    static constexpr int ScrollDelayMs = 50;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void setCalibrator(QCalibrator *calibrator);
+    void setTranslator(QTranslator *translator);
+    // Tells how many instrument interfaces exist that cannot be opened, so
+    // the window can say why nothing connects.
+    void setAccessCheck(std::function<int()> inaccessibleCount);
+
+    Ui::MainWindow *form() const { return ui; }
+    ModelManager *statusPoller() const { return m_poller; }
+    bool isCalibratorConnected() const { return m_calibratorConnected; }
+    int language() const { return m_language; }
+    // The sixteen keys, in the order of Faces::Key.
+    std::array<QMyButton *, Faces::KeyCount> panelKeys() const;
+
+signals:
+    void setResAddToolTip(const QString &text);
+    void setResRemoveToolTip(const QString &text);
+    void langCange(int language);
+    void keyReleased();
+
+public slots:
+    void onCalibratorConnected();
+    void onCalibratorDisconnected();
+    void onTabChanged(int index);
+    void onSetProgrammMode(bool on);
+    void onLangRus_triggered();
+    void onLangEng_triggered();
+    void on_action_exit_triggered();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    void applyInitialFaces();
+    void retranslateFaces();
+    void applyFaces(const Faces::FaceSet &faces, const char *context);
+    void applyLanguage(Language language);
+    void setDeviceControlsEnabled(bool on);
+    void updateAccessHint();
+
+    int m_language = Russian;
+    QSettings m_settings;
+    Ui::MainWindow *ui;
+    QCalibrator *m_calibrator = nullptr;
+    QTimer m_connectTimer;
+    QTimer m_pollTimer;
+    QTimer m_scrollTimer;
+    bool m_calibratorConnected = false;
+    ModelManager *m_poller = nullptr;
+    QTranslator *m_translator = nullptr;
+    std::function<int()> m_inaccessibleCount;
+
+    // Guards the tab handler against the tab changes it makes itself.
+    static bool tabChangeActive;
+    static int lastMainTab;
+};

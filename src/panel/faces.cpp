@@ -1,0 +1,142 @@
+#include "panel/faces.h"
+
+#include <QtGlobal>
+
+namespace Faces {
+namespace {
+// Range and program keys always send these codes, whatever they show.
+constexpr int FirstRangeCode = 8;
+constexpr int SecondRangeCode = 0;
+constexpr int ThirdRangeCode = 9;
+
+constexpr Face Empty {0, ":/images/na.png"};
+
+FaceSet threeRangeKeys(const char *m, const char *g, const char *t)
+{
+    return {{KeyM, {FirstRangeCode, m}}, {KeyG, {SecondRangeCode, g}}, {KeyT, {ThirdRangeCode, t}}};
+}
+} // namespace
+
+FaceSet initialFaces()
+{
+    return {
+        {KeyM, {8, ":/images/m.png"}},
+        {KeyG, {0, ":/images/g.png"}},
+        {KeyT, {9, ":/images/t.png"}},
+        {KeyShift, {1, ":/images/shift.png"}},
+        {KeyStart, {10, QT_TRANSLATE_NOOP("MainWindow", ":/images/start_ru.png")}},
+        {Key7, {7, ":/images/7.png"}},
+        {Key8, {6, ":/images/8.png"}},
+        {Key9, {5, ":/images/9.png"}},
+        {Key4, {15, ":/images/4.png"}},
+        {Key5, {14, QT_TRANSLATE_NOOP("MainWindow", ":/images/5_ru.png")}},
+        {Key6, {13, ":/images/6.png"}},
+        {Key1, {12, ":/images/1.png"}},
+        {Key2, {4, ":/images/2.png"}},
+        {Key3, {3, ":/images/3.png"}},
+        {Key0, {2, QT_TRANSLATE_NOOP("MainWindow", ":/images/0_ru.png")}},
+        {KeyComma, {11, QT_TRANSLATE_NOOP("MainWindow", ":/images/comma_ru.png")}},
+    };
+}
+
+FaceSet languageFaces()
+{
+    return {
+        {Key0, {2, ":/images/0_ru.png"}},
+        {KeyComma, {11, ":/images/comma_ru.png"}},
+        {KeyStart, {10, ":/images/start_ru.png"}},
+    };
+}
+
+FaceSet digitKeyFaces()
+{
+    // The 5 has the same picture in both languages and is not translated here.
+    return {
+        {Key1, {12, ":/images/1.png"}},    {Key2, {4, ":/images/2.png"}},
+        {Key3, {3, ":/images/3.png"}},     {Key4, {15, ":/images/4.png"}},
+        {Key5, {14, ":/images/5_ru.png"}}, {Key6, {13, ":/images/6.png"}},
+        {Key7, {7, ":/images/7.png"}},     {Key8, {6, ":/images/8.png"}},
+        {Key9, {5, ":/images/9.png"}},
+    };
+}
+
+FaceSet digitFaces()
+{
+    FaceSet faces {
+        {KeyStart, {10, Empty.image}},
+        {KeyShift, {1, Empty.image}},
+    };
+    const FaceSet digits = digitKeyFaces();
+    faces.insert(faces.end(), digits.begin(), digits.end());
+    faces.push_back({Key0, {2, QT_TRANSLATE_NOOP("ModelManager", ":/images/0_ru.png")}});
+    faces.push_back({KeyComma, {11, QT_TRANSLATE_NOOP("ModelManager", ":/images/comma_ru.png")}});
+    return faces;
+}
+
+FaceSet adjustFaces()
+{
+    return {
+        {KeyStart, {10, Empty.image}},     {KeyShift, {1, Empty.image}},
+        {Key1, {12, ":/images/volM.png"}}, {Key3, {3, ":/images/brM.png"}},
+        {Key7, {7, ":/images/volP.png"}},  {Key9, {5, ":/images/brP.png"}},
+        {Key2, {4, Empty.image}},          {Key4, {15, Empty.image}},
+        {Key5, {14, Empty.image}},         {Key6, {13, Empty.image}},
+        {Key8, {6, Empty.image}},          {KeyComma, {11, Empty.image}},
+    };
+}
+
+FaceSet rangeFaces(int deviceType)
+{
+    switch (deviceType) {
+    case 7:
+    case 8:
+    case 11:
+        return threeRangeKeys(":/images/k.png", ":/images/m.png", ":/images/g.png");
+    case 9:
+    case 10:
+        return threeRangeKeys(Empty.image, ":/images/g.png", ":/images/t.png");
+    default:
+        return defaultRangeFaces();
+    }
+}
+
+FaceSet defaultRangeFaces()
+{
+    return threeRangeKeys(":/images/m.png", ":/images/g.png", ":/images/t.png");
+}
+
+FaceSet programPageFaces(int page)
+{
+    switch (page) {
+    case 1:
+        return threeRangeKeys(QT_TRANSLATE_NOOP("ModelManager", ":/images/P1_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P2_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P3_ru.png"));
+    case 2:
+        return threeRangeKeys(QT_TRANSLATE_NOOP("ModelManager", ":/images/P4_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P5_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P6_ru.png"));
+    case 3:
+        return threeRangeKeys(QT_TRANSLATE_NOOP("ModelManager", ":/images/P7_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P8_ru.png"),
+                              QT_TRANSLATE_NOOP("ModelManager", ":/images/P9_ru.png"));
+    case 4:
+        return threeRangeKeys(QT_TRANSLATE_NOOP("ModelManager", ":/images/P10_ru.png"), Empty.image,
+                              Empty.image);
+    default:
+        return {};
+    }
+}
+
+FaceSet recordingFaces()
+{
+    return {
+        {KeyM, {100, ":/images/plus.png"}},
+        {KeyG, {101, ":/images/minus.png"}},
+        {KeyT, {102, ":/images/plusplus.png"}},
+        {KeyShift, {103, ":/images/minusminus.png"}},
+        {KeyStart, {SaveCode, QT_TRANSLATE_NOOP("ModelManager", ":/images/save_ru.png")}},
+    };
+}
+
+} // namespace Faces

@@ -1,0 +1,307 @@
+#include "panel/modelmanager.h"
+
+#include "common/prompts.h"
+#include "device/calibratorsettings.h"
+#include "device/programrecord.h"
+#include "device/protocol.h"
+#include "device/qcalibrator.h"
+#include "panel/displayformat.h"
+#include "panel/measureresultsmodel.h"
+#include "panel/qmybutton.h"
+#include "panel/qmypanel.h"
+#include "panel/qmyscreen.h"
+#include "panel/qmytableview.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QtEndian>
+
+#include <numeric>
+
+namespace St = Protocol::Status;
+using namespace Faces;
+
+namespace {
+enum Mode { Idle = 0, Working = 1, Sleep = 2, ReadyForUpdate = 3, DirectLock = 4, Logo = 5 };
+enum ProgramPhase { Named = 0, NamedAgain = 1, ResistanceApplied = 2, Finished = 3 };
+constexpr unsigned char AlertFlag = 0x01;
+constexpr unsigned char StartOfferedFlag = 0x02;
+constexpr int RecordPage = 5;
+constexpr int ProgramsPerPage = 3;
+
+// The keys that the recorded-values panel replaces.
+constexpr Key NumericKeys[]
+    = {Key1, Key3, Key7, Key2, Key4, Key5, Key6, Key8, Key9, KeyComma, Key0};
+
+int byteSum(const unsigned char *report)
+{
+    return std::accumulate(report, report + St::SummedBytes, 0);
+}
+
+quint32 displayNumberOf(const unsigned char *report)
+{
+    return qFromLittleEndian<quint32>(report + St::DisplayNumber);
+}
+
+QByteArray translatedPath(const char *context, const char *path)
+{
+    return QCoreApplication::translate(context, path).toLatin1();
+}
+} // namespace
+
+ModelManager::ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator)
+    : m_widgets(widgets)
+    , m_calibrator(calibrator)
+    , m_results(new MeasureResultsModel)
+    , m_panel(new QMyPanel(widgets.background))
+{
+    m_panel->hide();
+    m_panel->table()->setModel(m_results);
+    if (m_widgets.keyColumn)
+        m_widgets.keyColumn->addWidget(m_panel, 0);
+    connect(m_panel->table(), &QMyTableView::deleteRow, this, &ModelManager::onDeleteRow);
+    connect(m_panel->clearButton(), &QMyButton::buttonClicked, this, &ModelManager::onClearValues);
+    connect(m_panel->exportButton(), &QMyButton::buttonClicked, this,
+            &ModelManager::onExportValues);
+}
+
+ModelManager::~ModelManager()
+{
+    // The panel belongs to the form's widget tree; the model is ours.
+    m_panel->table()->setModel(nullptr);
+    delete m_results;
+}
+
+void ModelManager::run()
+{
+    if (!m_calibrator->isConnected())
+        return;
+    unsigned char report[Protocol::StatusLength] = {};
+    if (!m_calibrator->readStatus(report)) {
+        if (++m_failedPolls >= FailuresBeforeReset)
+            applyFaces(defaultRangeFaces());
+        return;
+    }
+    const int sum = byteSum(report);
+    if (sum != m_lastSum || m_refreshPending) {
+        m_lastSum = sum;
+        m_refreshPending = false;
+        updateDisplay(report, m_calibrator->settingsImage());
+    }
+    m_failedPolls = 0;
+}
+
+void ModelManager::updateDisplay(const unsigned char *report, const unsigned char *settings)
+{
+    emit setProgrammMode(false);
+    QMyScreen *screen = m_widgets.screen;
+    screen->setAlert(false);
+    switch (report[St::Mode]) {
+    case Idle:
+        applyFaces(digitFaces());
+        screen->setValueText(QString());
+        screen->setView(QMyScreen::ViewLogo);
+        break;
+    case Working:
+        showPage(report, settings);
+        break;
+    case Sleep:
+        applyFaces(digitFaces());
+        screen->setValueText(QString());
+        screen->setView(QMyScreen::ViewSleep);
+        break;
+    case ReadyForUpdate:
+        screen->setLines(QString(), tr("Ready for update"), QString());
+        screen->setView(QMyScreen::ViewLines);
+        break;
+    case DirectLock:
+        applyFaces(digitFaces());
+        screen->setView(QMyScreen::ViewDirectLock);
+        screen->setAlert(true);
+        break;
+    case Logo:
+        applyFaces(digitFaces());
+        screen->setValueText(QString());
+        screen->setView(QMyScreen::ViewLogoAlt);
+        break;
+    default:
+        break;
+    }
+    screen->update();
+}
+
+void ModelManager::showPage(const unsigned char *report, const unsigned char *settings)
+{
+    const int page = report[St::Page];
+    if (page == 0) {
+        leaveRecordPage();
+        applyFaces(digitFaces());
+        applyFaces(rangeFaces(settings[ImageLayout::DeviceType]));
+        showEntry(report);
+    } else if (page <= 4) {
+        leaveRecordPage();
+        applyFaces(adjustFaces());
+        applyFaces(programPageFaces(page));
+        showProgram(report, settings);
+    } else if (page == RecordPage) {
+        for (Key k : NumericKeys)
+            key(k)->hide();
+        m_panel->show();
+        showEntry(report);
+        applyFaces(recordingFaces());
+        m_panel->clearButton()->setFace(
+            0, translatedPath("ModelManager", QT_TR_NOOP(":/images/clear_ru.png")).constData());
+        m_panel->exportButton()->setFace(
+            0, translatedPath("ModelManager", QT_TR_NOOP(":/images/export_ru.png")).constData());
+        if (!m_saveConnected) {
+            connect(key(KeyStart), &QMyButton::buttonClicked, this, &ModelManager::onSaveValue);
+            m_saveConnected = true;
+        }
+        m_pendingValue = recordedValue(displayNumberOf(report), report[St::UnitCode]);
+    }
+}
+
+void ModelManager::leaveRecordPage()
+{
+    m_panel->hide();
+    for (Key k : NumericKeys)
+        key(k)->show();
+    disconnect(key(KeyStart), &QMyButton::buttonClicked, this, &ModelManager::onSaveValue);
+    m_saveConnected = false;
+}
+
+void ModelManager::showEntry(const unsigned char *report)
+{
+    QMyScreen *screen = m_widgets.screen;
+    const int unit = report[St::UnitCode];
+    if (unit <= 3)
+        screen->setUnit(unit);
+    const quint32 number = displayNumberOf(report);
+    const unsigned char flags = report[St::EntryFlags];
+    const bool entering = displayNumberPresent(number);
+    if (entering) {
+        screen->setValueText(displayNumberText(number));
+        screen->setView(QMyScreen::ViewValueUnit);
+        setFace(KeyShift, 1, ":/images/delete.png");
+    } else {
+        if (!(flags & AlertFlag))
+            setFace(KeyShift, 1, ":/images/shift.png");
+        screen->setLines(tr("Set necessary value"), tr("of resistance and"), tr("press START"));
+        screen->setView(QMyScreen::ViewLinesUnit);
+    }
+    if (entering && (flags & StartOfferedFlag))
+        setFace(KeyStart, 10, translatedPath("ModelManager", QT_TR_NOOP(":/images/start_ru.png")));
+    screen->setAlert(flags & AlertFlag);
+}
+
+void ModelManager::showProgram(const unsigned char *report, const unsigned char *settings)
+{
+    QMyScreen *screen = m_widgets.screen;
+    const int slot = report[St::ProgramSlot];
+    if (slot == 0) {
+        screen->setAlert(false);
+        screen->setLines(tr("Select required "), tr("test programm "), tr("and press START"));
+        screen->setView(QMyScreen::ViewLinesUnit);
+    } else if (slot <= ProgramsPerPage) {
+        const int number = ProgramsPerPage * (report[St::Page] - 1) + slot;
+        const unsigned char *record = programRecord(settings, number - 1);
+        // Indexes come from the instrument; keep them inside the record.
+        const int step = qMin<int>(report[St::StepIndex], RecordLayout::MaxVoltages - 1);
+        const int entry = qMin<int>(report[St::ResistanceIndex], RecordLayout::MaxResistances - 1);
+        switch (report[St::ProgramPhase]) {
+        case Named:
+        case NamedAgain: {
+            screen->setAlert(false);
+            const int voltage = recordVoltage(record, step);
+            if (voltage == 0 && recordResistance(record, step, 0) == 0) {
+                screen->setLines(QString(), tr("The program is not defined"), QString());
+                screen->setView(QMyScreen::ViewLines);
+            } else if (voltage == 0) {
+                screen->setValueText(recordName(record));
+                screen->setView(QMyScreen::ViewValue);
+            } else {
+                screen->setValueText(recordName(record) + tr(" %1 V").arg(voltage));
+                screen->setView(QMyScreen::ViewValue);
+            }
+            break;
+        }
+        case ResistanceApplied: {
+            const ScreenResistance r
+                = formatResistance(quint32(recordResistance(record, step, entry)));
+            screen->setAlert(true);
+            screen->setValueText(r.text);
+            screen->setUnit(r.unit);
+            screen->setView(QMyScreen::ViewValueUnit);
+            break;
+        }
+        case Finished:
+            screen->setAlert(false);
+            screen->setValueText(QStringLiteral("END"));
+            screen->setView(QMyScreen::ViewValue);
+            break;
+        default:
+            break;
+        }
+    }
+    if (slot != 0) {
+        setFace(KeyStart, 10, translatedPath("ModelManager", QT_TR_NOOP(":/images/start_ru.png")));
+        setFace(Key0, 2, translatedPath("ModelManager", QT_TR_NOOP(":/images/0_ru.png")));
+    } else {
+        setFace(KeyShift, 1, ":/images/shift.png");
+        setFace(Key0, 2, ":/images/na.png");
+    }
+}
+
+void ModelManager::applyFaces(const FaceSet &faces)
+{
+    for (const KeyFace &f : faces)
+        setFace(f.key, f.face.code, translatedPath("ModelManager", f.face.image));
+}
+
+void ModelManager::setFace(Key k, int code, const QByteArray &image)
+{
+    key(k)->setFace(code, image.constData());
+}
+
+void ModelManager::focusBackground()
+{
+    if (m_widgets.background)
+        m_widgets.background->setFocus(Qt::OtherFocusReason);
+}
+
+void ModelManager::onSaveValue(int)
+{
+    // A unit the instrument did not define has no factor: nothing to record.
+    if (!m_pendingValue)
+        return;
+    m_results->appendValue(*m_pendingValue);
+    m_panel->table()->setCurrentIndex(m_results->index(m_results->rowCount() - 1, 0));
+    focusBackground();
+    m_panel->update();
+}
+
+void ModelManager::onDeleteRow(int row)
+{
+    m_results->removeValue(row);
+    focusBackground();
+}
+
+void ModelManager::onClearValues(int)
+{
+    if (prompts().question(nullptr, tr("Clear"), tr("Clear all recorded values?")))
+        m_results->clearValues();
+    focusBackground();
+}
+
+void ModelManager::onExportValues(int)
+{
+    const QString path
+        = prompts().saveFileName(nullptr, tr("Save values"), tr("Excel CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!writeCsvFile(path, m_results->values()))
+        prompts().warning(
+            nullptr, tr("Error"),
+            tr("The values could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
+}

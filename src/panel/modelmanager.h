@@ -1,0 +1,84 @@
+#pragma once
+
+#include "panel/faces.h"
+
+#include <QObject>
+
+#include <array>
+#include <optional>
+
+class MeasureResultsModel;
+class QBoxLayout;
+class QCalibrator;
+class QMyButton;
+class QMyPanel;
+class QMyScreen;
+class QWidget;
+
+// The widgets of the front panel that the status report drives. They belong
+// to the main window's form.
+struct PanelWidgets
+{
+    QMyScreen *screen = nullptr;
+    std::array<QMyButton *, Faces::KeyCount> keys {};
+    // The grey area behind the panel; the recorded-values panel lives in it.
+    QWidget *background = nullptr;
+    // The column of numeric keys that the recorded-values panel joins.
+    QBoxLayout *keyColumn = nullptr;
+};
+
+// Polls the instrument's status report and rebuilds the virtual screen and
+// the key faces from it whenever it changes. Also keeps the values recorded
+// on the instrument's recording page.
+class ModelManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int InitialSum = 0xABCDEF; // no 27-byte sum reaches it
+    static constexpr int FailuresBeforeReset = 10;
+
+    ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator);
+    ~ModelManager() override;
+
+    // Redraw everything on the next poll, changed or not.
+    void forceRefresh() { m_refreshPending = true; }
+
+    MeasureResultsModel *results() const { return m_results; }
+    QMyPanel *resultsPanel() const { return m_panel; }
+    std::optional<qint32> pendingValue() const { return m_pendingValue; }
+    int failedPolls() const { return m_failedPolls; }
+
+    // Applies one status report to the screen and keys.
+    void updateDisplay(const unsigned char *report, const unsigned char *settings);
+
+signals:
+    void setProgrammMode(bool on);
+
+public slots:
+    void run();
+    void onSaveValue(int code);
+    void onDeleteRow(int row);
+    void onClearValues(int code);
+    void onExportValues(int code);
+
+private:
+    void showPage(const unsigned char *report, const unsigned char *settings);
+    void showEntry(const unsigned char *report);
+    void showProgram(const unsigned char *report, const unsigned char *settings);
+    void leaveRecordPage();
+    void applyFaces(const Faces::FaceSet &faces);
+    void setFace(Faces::Key key, int code, const QByteArray &image);
+    QMyButton *key(Faces::Key k) const { return m_widgets.keys[k]; }
+    void focusBackground();
+
+    int m_lastSum = InitialSum;
+    PanelWidgets m_widgets;
+    QCalibrator *m_calibrator;
+    bool m_refreshPending = false;
+    MeasureResultsModel *m_results;
+    QMyPanel *m_panel;
+    std::optional<qint32> m_pendingValue = 0;
+    bool m_saveConnected = false;
+    int m_failedPolls = 0;
+};

@@ -1,0 +1,292 @@
+#include "simrig.h"
+#include "testmain.h"
+
+#include "app/mainwindow.h"
+#include "common/settingskeys.h"
+#include "device/protocol.h"
+#include "panel/modelmanager.h"
+#include "panel/qmybutton.h"
+#include "ui_mainwindow.h"
+
+#include <QSettings>
+#include <QTest>
+#include <QTranslator>
+
+#include <memory>
+
+using namespace Faces;
+
+namespace {
+
+QSettings userSettings()
+{
+    return QSettings(QString::fromLatin1(SettingsKeys::Organisation),
+                     QString::fromLatin1(SettingsKeys::Application));
+}
+
+// The window around the real link and a simulated instrument. The timers are
+// not relied on: tests tick the link and the poller themselves.
+struct Window
+{
+    explicit Window(int deviceType = 1)
+        : rig(deviceType)
+    {
+        window.setCalibrator(&rig.link);
+        window.setTranslator(&translator);
+        window.show();
+    }
+
+    Ui::MainWindow *ui() const { return window.form(); }
+    bool connect()
+    {
+        const bool ok = rig.connectInstrument();
+        rig.clock.advance(2000);
+        return ok;
+    }
+    // The mode commands the instrument received, in order.
+    QList<quint32> modeCommands() const
+    {
+        QList<quint32> modes;
+        for (const auto &c : rig.instrument.commands())
+            if (c.code == Protocol::TuningModeCommand)
+                modes.append(c.argument);
+        return modes;
+    }
+    QList<quint32> keyCodes() const
+    {
+        QList<quint32> codes;
+        for (const auto &c : rig.instrument.commands())
+            if (c.code == Protocol::KeyPressCommand)
+                codes.append(c.argument);
+        return codes;
+    }
+
+    SimRig rig;
+    QTranslator translator;
+    MainWindow window {nullptr};
+};
+
+// What depends on the instrument being there, as the window shows it.
+QList<bool> deviceControls(Ui::MainWindow *ui)
+{
+    return {ui->background->isEnabled(),
+            ui->saveCoeffs->isEnabled(),
+            ui->pushButton->isEnabled(),
+            ui->eraseProgBtn->isEnabled(),
+            ui->readProgBtn->isEnabled(),
+            ui->doCalibrate->isEnabled(),
+            ui->saveSNbtn->isEnabled(),
+            ui->saveType_btn->isEnabled(),
+            ui->menu_4->isEnabled(),
+            ui->menu_6->isEnabled(),
+            ui->fwUpdateOpenAction->isEnabled()};
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { userSettings().clear(); }
+
+    void startsWithTheFormsInitialState()
+    {
+        Window w;
+        auto *ui = w.ui();
+        QCOMPARE(w.window.size(), QSize(849, 531));
+        QCOMPARE(w.window.minimumSize(), w.window.maximumSize());
+        QCOMPARE(ui->tabs->count(), 4);
+        QCOMPARE(ui->tabs->indexOf(ui->tab_4), -1);
+        QCOMPARE(ui->tabs->currentIndex(), 0);
+        QVERIFY(ui->service_widget->isHidden());
+        QVERIFY(ui->p1->isChecked());
+        QVERIFY(!ui->menu_prg->isEnabled());
+        QVERIFY(!ui->uaddBtn->isEnabled());
+        QVERIFY(ui->resetCoeffs->isEnabled());
+        QVERIFY(ui->action_5->isChecked() && ui->action10->isChecked());
+        QVERIFY(!deviceControls(ui).contains(true));
+        QCOMPARE(w.window.panelKeys()[KeyStart]->code(), 10);
+        QCOMPARE(w.window.panelKeys()[Key0]->imagePath(), QStringLiteral(":/images/0_ru.png"));
+    }
+
+    void connectionEnablesAndDisablesTheDeviceControls()
+    {
+        Window w(8);
+        auto *ui = w.ui();
+        QVERIFY(w.connect());
+        QVERIFY(!deviceControls(ui).contains(false));
+        QVERIFY(w.window.isCalibratorConnected());
+        QVERIFY(!ui->menu_prg->isEnabled()); // not on the programming page
+        QCOMPARE(w.window.panelKeys()[KeyM]->imagePath(), QStringLiteral(":/images/k.png"));
+        QCOMPARE(w.modeCommands(), QList<quint32>({0}));
+
+        w.rig.transport.unplug(&w.rig.instrument);
+        w.rig.link.connect();
+        QVERIFY(!deviceControls(ui).contains(true));
+        QVERIFY(!w.window.isCalibratorConnected());
+    }
+
+    void programmingSubmenuFollowsThePage()
+    {
+        Window w;
+        auto *ui = w.ui();
+        ui->tabs->setCurrentIndex(MainWindow::ProgrammingPage);
+        QVERIFY(!ui->menu_prg->isEnabled());
+        QVERIFY(w.connect());
+        QVERIFY(ui->menu_prg->isEnabled());
+        w.rig.transport.unplug(&w.rig.instrument);
+        w.rig.link.connect();
+        QVERIFY(ui->menu_prg->isEnabled()); // a disconnect leaves it
+        ui->tabs->setCurrentIndex(MainWindow::ServicePage);
+        QVERIFY(!ui->menu_prg->isEnabled());
+    }
+
+    void tuningTabTakesThePanel()
+    {
+        Window w;
+        auto *ui = w.ui();
+        QVERIFY(w.connect());
+
+        ui->tabs->setCurrentIndex(MainWindow::TuningPage);
+        QCOMPARE(ui->tabs->widget(0), ui->tab_5);
+        QCOMPARE(ui->tabs->widget(1), ui->tab_1);
+        QCOMPARE(ui->tabs->currentIndex(), 1);
+        QCOMPARE(ui->tabs->tabText(0), QStringLiteral("Ручной"));
+        QCOMPARE(ui->tabs->tabText(1), QStringLiteral("Подстройка"));
+        QVERIFY(ui->tab_1->isVisible());
+
+        ui->tabs->setCurrentIndex(MainWindow::ManualPage);
+        QCOMPARE(ui->tabs->widget(0), ui->tab_1);
+        QCOMPARE(ui->tabs->widget(1), ui->tab_5);
+        QCOMPARE(w.modeCommands(), QList<quint32>({0, 1, 0}));
+
+        // Connecting while Tuning is shown still starts in manual mode.
+        ui->tabs->setCurrentIndex(MainWindow::TuningPage);
+        w.rig.transport.unplug(&w.rig.instrument);
+        w.rig.link.connect();
+        QVERIFY(w.connect());
+        QCOMPARE(w.modeCommands(), QList<quint32>({0, 1, 0, 1, 0}));
+        QCOMPARE(ui->tabs->currentIndex(), 1);
+    }
+
+    void pcKeysPressPanelKeys_data()
+    {
+        QTest::addColumn<int>("pcKey");
+        QTest::addColumn<int>("code");
+        const QList<QPair<int, int>> table {
+            {Qt::Key_0, 2},       {Qt::Key_Escape, 2},  {Qt::Key_1, 12},     {Qt::Key_2, 4},
+            {Qt::Key_3, 3},       {Qt::Key_4, 15},      {Qt::Key_5, 14},     {Qt::Key_6, 13},
+            {Qt::Key_7, 7},       {Qt::Key_8, 6},       {Qt::Key_9, 5},      {Qt::Key_Comma, 11},
+            {Qt::Key_Period, 11}, {Qt::Key_Return, 10}, {Qt::Key_Enter, 10}, {Qt::Key_Left, 8},
+            {Qt::Key_F1, 8},      {Qt::Key_Right, 0},   {Qt::Key_F2, 0},     {Qt::Key_Up, 9},
+            {Qt::Key_F3, 9},      {Qt::Key_Down, 1},    {Qt::Key_Shift, 1},
+        };
+        for (const auto &[key, code] : table)
+            QTest::addRow("%s", qPrintable(QKeySequence(key).toString())) << key << code;
+    }
+
+    void pcKeysPressPanelKeys()
+    {
+        QFETCH(int, pcKey);
+        QFETCH(int, code);
+        Window w;
+        QVERIFY(w.connect());
+        QTest::keyPress(&w.window, Qt::Key(pcKey));
+        QKeyEvent repeat(QEvent::KeyPress, pcKey, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&w.window, &repeat); // auto-repeat sends nothing
+        QCOMPARE(w.keyCodes(), QList<quint32>({quint32(code)}));
+        QTest::keyRelease(&w.window, Qt::Key(pcKey));
+        for (QMyButton *key : w.window.panelKeys())
+            QCOMPARE(key->state(), int(QMyButton::Normal));
+    }
+
+    void keyboardIsIgnoredWhereItDoesNotBelong()
+    {
+        Window w;
+        // No instrument: the panel is disabled.
+        QTest::keyPress(&w.window, Qt::Key_5);
+        QVERIFY(w.rig.transport.sent(Protocol::CommandReport).isEmpty());
+
+        QVERIFY(w.connect());
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(&w.window, &repeat);
+        QTest::keyPress(&w.window, Qt::Key_A);
+        w.ui()->tabs->setCurrentIndex(MainWindow::ProgrammingPage);
+        QTest::keyPress(&w.window, Qt::Key_5);
+        QVERIFY(w.keyCodes().isEmpty());
+    }
+
+    void clickedKeysSendTheirCodes()
+    {
+        Window w;
+        QVERIFY(w.connect());
+        QTest::mousePress(w.window.panelKeys()[Key5], Qt::LeftButton);
+        QTest::mousePress(w.window.panelKeys()[KeyG], Qt::RightButton);
+        QCOMPARE(w.keyCodes(), QList<quint32>({14, 0}));
+    }
+
+    void deviceNameAcceptsLatinLettersDigitsSpaceAndHyphen_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("letters of either case, digits, space, hyphen")
+            << QStringLiteral("Ab 1-z9") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("Прибор") << false;
+        QTest::newRow("underscore") << QStringLiteral("a_b") << false;
+        QTest::newRow("punctuation") << QStringLiteral("a!") << false;
+    }
+
+    void deviceNameAcceptsLatinLettersDigitsSpaceAndHyphen()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        Window w;
+        const QValidator *validator = w.ui()->deviceNameText->validator();
+        QVERIFY(validator);
+        int pos = 0;
+        QCOMPARE(validator->validate(text, pos) == QValidator::Acceptable, accepted);
+    }
+
+    void languageIsStoredAndApplied()
+    {
+        {
+            Window w;
+            QCOMPARE(w.window.language(), int(MainWindow::Russian));
+            QVERIFY(w.ui()->action_10->isChecked());
+            QCOMPARE(userSettings().value(QString::fromLatin1(SettingsKeys::Language)).toInt(), 0);
+            QCOMPARE(w.window.windowTitle(), QStringLiteral("Калибратор ЖВ"));
+            w.ui()->actionEnglish->trigger();
+            QCOMPARE(w.window.windowTitle(), QStringLiteral("VRC"));
+            QCOMPARE(w.window.panelKeys()[KeyStart]->imagePath(),
+                     QStringLiteral(":/images/start_en.png"));
+        }
+        Window again;
+        QCOMPARE(again.window.language(), int(MainWindow::English));
+        QVERIFY(again.ui()->actionEnglish->isChecked());
+        QVERIFY(!again.ui()->action_10->isChecked());
+        QCOMPARE(again.ui()->tabs->tabText(0), QStringLiteral("Manual"));
+        QCOMPARE(again.window.panelKeys()[Key0]->imagePath(), QStringLiteral(":/images/0_en.png"));
+        QVERIFY(again.connect());
+        again.window.statusPoller()->run();
+        QCOMPARE(again.window.panelKeys()[KeyComma]->imagePath(),
+                 QStringLiteral(":/images/comma_en.png"));
+        QCoreApplication::removeTranslator(&again.translator);
+    }
+
+    void unopenableInstrumentIsNamedInTheStatusBar()
+    {
+        Window w;
+        w.rig.transport.plug(&w.rig.instrument);
+        w.rig.transport.setAccessible(&w.rig.instrument, false);
+        w.rig.link.connect();
+        w.window.setAccessCheck([&] { return w.rig.transport.inaccessibleCount(); });
+        QVERIFY(w.window.statusBar()->currentMessage().contains(QStringLiteral("README")));
+        w.rig.transport.setAccessible(&w.rig.instrument, true);
+        QVERIFY(w.connect());
+        QVERIFY(w.window.statusBar()->currentMessage().isEmpty());
+    }
+};
+
+VRC_TEST(TestMainWindow)
+#include "tst_mainwindow.moc"
