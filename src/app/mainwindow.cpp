@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTranslator>
 
 bool MainWindow::tabChangeActive = false;
@@ -36,6 +37,9 @@ MainWindow::MainWindow(QWidget *parent)
                            QRegularExpression::CaseInsensitiveOption),
         this));
     ui->tabs->removeTab(DeveloperPage);
+    // The tab bar takes the focus when the window opens and would eat the
+    // arrow keys; on the panel page they belong to the panel.
+    ui->tabs->tabBar()->installEventFilter(this);
 
     connect(ui->action_10, &QAction::triggered, this, &MainWindow::onLangRus_triggered);
     connect(ui->actionEnglish, &QAction::triggered, this, &MainWindow::onLangEng_triggered);

@@ -97,3 +97,18 @@ void MainWindow::keyReleaseEvent(QKeyEvent *)
     if (ui->tab_1->isVisible())
         emit keyReleased();
 }
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->tabs->tabBar() && ui->tab_1->isVisible()) {
+        if (event->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            keyReleaseEvent(static_cast<QKeyEvent *>(event));
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

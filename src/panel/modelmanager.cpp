@@ -58,8 +58,11 @@ ModelManager::ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator)
 {
     m_panel->hide();
     m_panel->table()->setModel(m_results);
-    if (m_widgets.keyColumn)
+    if (m_widgets.keyColumn) {
+        // It stands in for the numeric keys, so it takes at least their width.
+        m_panel->setMinimumWidth(m_widgets.keyColumn->minimumSize().width());
         m_widgets.keyColumn->addWidget(m_panel, 0);
+    }
     connect(m_panel->table(), &QMyTableView::deleteRow, this, &ModelManager::onDeleteRow);
     connect(m_panel->clearButton(), &QMyButton::buttonClicked, this, &ModelManager::onClearValues);
     connect(m_panel->exportButton(), &QMyButton::buttonClicked, this,

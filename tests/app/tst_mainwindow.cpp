@@ -9,6 +9,7 @@
 #include "ui_mainwindow.h"
 
 #include <QSettings>
+#include <QTabBar>
 #include <QTest>
 #include <QTranslator>
 
@@ -215,6 +216,17 @@ private slots:
         w.ui()->tabs->setCurrentIndex(MainWindow::ProgrammingPage);
         QTest::keyPress(&w.window, Qt::Key_5);
         QVERIFY(w.keyCodes().isEmpty());
+    }
+
+    void arrowKeysOnTheTabBarReachThePanel()
+    {
+        Window w;
+        QVERIFY(w.connect());
+        QTabBar *bar = w.ui()->tabs->tabBar();
+        QTest::keyClick(bar, Qt::Key_Left);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(w.keyCodes(), QList<quint32>({8, 0}));
+        QCOMPARE(w.ui()->tabs->currentIndex(), 0);
     }
 
     void clickedKeysSendTheirCodes()
