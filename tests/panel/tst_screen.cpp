@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // Counts the paint events a widget receives.
@@ -147,10 +149,14 @@ private slots:
         screen.setUnit(2);
         screen.setView(view);
         const QImage image = shot(screen);
+        // QTest::toString hands over a string the caller must free.
+        const auto where = [](const QRect &r) {
+            return std::unique_ptr<char[]>(QTest::toString(r));
+        };
         for (const QRect &rect : inked)
-            QVERIFY2(ink(image, rect) > 0, qPrintable(QTest::toString(rect)));
+            QVERIFY2(ink(image, rect) > 0, where(rect).get());
         for (const QRect &rect : blank)
-            QVERIFY2(ink(image, rect) == 0, qPrintable(QTest::toString(rect)));
+            QVERIFY2(ink(image, rect) == 0, where(rect).get());
     }
 
     void picturesAtTheirPlace_data()
