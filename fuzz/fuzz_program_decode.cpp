@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(record, data, std::min(size, sizeof record));
     const TestProgram program = decodeProgram(record);
     if (program.name.size() > RecordLayout::NameSize
-        || program.groups.size() > RecordLayout::MaxVoltages)
+        || program.voltages.size() > RecordLayout::MaxVoltages)
         std::abort();
-    for (const VoltageGroup &group : program.groups) {
+    for (const TestVoltage &group : program.voltages) {
         if (group.resistances.isEmpty() || group.resistances.size() > RecordLayout::MaxResistances)
             std::abort();
     }

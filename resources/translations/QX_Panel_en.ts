@@ -279,6 +279,98 @@
         <source>:/images/comma_ru.png</source>
         <translation>:/images/comma_en.png</translation>
     </message>
+    <message>
+        <source>Kavrin QX Settings (*.qx)</source>
+        <translation>Kavrin QX Settings (*.qx)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>No more voltages can be added to this program!</source>
+        <translation>No more voltages can be added to this program!</translation>
+    </message>
+    <message>
+        <source>No more resistances can be added to this voltage!</source>
+        <translation>No more resistances can be added to this voltage!</translation>
+    </message>
+    <message>
+        <source>New program</source>
+        <translation>New program</translation>
+    </message>
+    <message>
+        <source>This will clear current program without saving. Continue?</source>
+        <translation>This will clear current program without saving. Continue?</translation>
+    </message>
+    <message>
+        <source>Please fill device name!</source>
+        <translation>Please fill device name!</translation>
+    </message>
+    <message>
+        <source>Please fill all ampty voltage fields!</source>
+        <translation>Please fill all ampty voltage fields!</translation>
+    </message>
+    <message>
+        <source>Please fill all empty resistance fields!</source>
+        <translation>Please enter correct values!</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cannot execute the action while VRC executes the program.</source>
+        <translation>Cannot execute the action while VRC executes the program.</translation>
+    </message>
+    <message>
+        <source>Save program to VRC?</source>
+        <translation>Save program to VRC?</translation>
+    </message>
+    <message>
+        <source>Saving completed.</source>
+        <translation>Saving completed.</translation>
+    </message>
+    <message>
+        <source>An error while saving occured!</source>
+        <translation>An error while saving occured!</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>Erase selected program from VRC?</source>
+        <translation>Erase selected program from VRC?</translation>
+    </message>
+    <message>
+        <source>Erasing completed.</source>
+        <translation>Erasing completed.</translation>
+    </message>
+    <message>
+        <source>An error while erasing occured!</source>
+        <translation>An error while erasing occured!</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Loading the program from VRC will clear currently edited program. Continue?</source>
+        <translation>Loading the program from VRC will clear currently edited program. Continue?</translation>
+    </message>
+    <message>
+        <source>Save program</source>
+        <translation>Save program</translation>
+    </message>
+    <message>
+        <source>The program could not be saved to %1.</source>
+        <translation>The program could not be saved to %1.</translation>
+    </message>
+    <message>
+        <source>Load program</source>
+        <translation>Load program</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -473,6 +565,44 @@
     <message>
         <source>Direct lock</source>
         <translation>Direct lock</translation>
+    </message>
+</context>
+<context>
+    <name>QREditor</name>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>KOhm</source>
+        <translation>KOhm</translation>
+    </message>
+    <message>
+        <source>MOhm</source>
+        <translation>MOhm</translation>
+    </message>
+    <message>
+        <source>GOhm</source>
+        <translation>GOhm</translation>
+    </message>
+    <message>
+        <source>TOhm</source>
+        <translation>TOhm</translation>
+    </message>
+</context>
+<context>
+    <name>QUEditor</name>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Удаление</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Удалить подпрограмму для данного напряжения?</source>
+        <translation>Really delete the subprogramm for this voltage?</translation>
     </message>
 </context>
 </TS>

@@ -279,6 +279,98 @@
         <source>:/images/comma_ru.png</source>
         <translation>:/images/comma_ru.png</translation>
     </message>
+    <message>
+        <source>Kavrin QX Settings (*.qx)</source>
+        <translation>Kavrin QX файл программы (*.qx)</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>No more voltages can be added to this program!</source>
+        <translation>Достигнут лимит напряжений для данной программы!</translation>
+    </message>
+    <message>
+        <source>No more resistances can be added to this voltage!</source>
+        <translation>Достигнут лимит сопротивлений для данного напряжения!</translation>
+    </message>
+    <message>
+        <source>New program</source>
+        <translation>Новая программа</translation>
+    </message>
+    <message>
+        <source>This will clear current program without saving. Continue?</source>
+        <translation>Текущая программа будет удалена без сохранения. Продолжить?</translation>
+    </message>
+    <message>
+        <source>Please fill device name!</source>
+        <translation>Заполните название тестируемого устройства!</translation>
+    </message>
+    <message>
+        <source>Please fill all ampty voltage fields!</source>
+        <translation>Заполните все поля для ввода напряжений!</translation>
+    </message>
+    <message>
+        <source>Please fill all empty resistance fields!</source>
+        <translation>Заполните корректно все поля для ввода сопротивлений!</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранение</translation>
+    </message>
+    <message>
+        <source>Cannot execute the action while VRC executes the program.</source>
+        <translation>Нельзя выполнить это действие, т.к. ЖВ находится в режиме выполнения программы.</translation>
+    </message>
+    <message>
+        <source>Save program to VRC?</source>
+        <translation>Записать программу в память калибратора?</translation>
+    </message>
+    <message>
+        <source>Saving completed.</source>
+        <translation>Сохранение завершено.</translation>
+    </message>
+    <message>
+        <source>An error while saving occured!</source>
+        <translation>Произошла ошибка во время сохранения!</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Стирание</translation>
+    </message>
+    <message>
+        <source>Erase selected program from VRC?</source>
+        <translation>Стереть текущую программ из калибратора?</translation>
+    </message>
+    <message>
+        <source>Erasing completed.</source>
+        <translation>Стирание завершено.</translation>
+    </message>
+    <message>
+        <source>An error while erasing occured!</source>
+        <translation>Ошибка.</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Загрузка</translation>
+    </message>
+    <message>
+        <source>Loading the program from VRC will clear currently edited program. Continue?</source>
+        <translation>Текущая программа будет стерта. Продолжить? </translation>
+    </message>
+    <message>
+        <source>Save program</source>
+        <translation>Сохранить программу</translation>
+    </message>
+    <message>
+        <source>The program could not be saved to %1.</source>
+        <translation>Не удалось сохранить программу в %1.</translation>
+    </message>
+    <message>
+        <source>Load program</source>
+        <translation>Загрузить программу</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -473,6 +565,44 @@
     <message>
         <source>Direct lock</source>
         <translation>Прямой ввод</translation>
+    </message>
+</context>
+<context>
+    <name>QREditor</name>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>KOhm</source>
+        <translation>КОм</translation>
+    </message>
+    <message>
+        <source>MOhm</source>
+        <translation>МОм</translation>
+    </message>
+    <message>
+        <source>GOhm</source>
+        <translation>ГОм</translation>
+    </message>
+    <message>
+        <source>TOhm</source>
+        <translation>ТОм</translation>
+    </message>
+</context>
+<context>
+    <name>QUEditor</name>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Удаление</source>
+        <translation>Удаление</translation>
+    </message>
+    <message>
+        <source>Удалить подпрограмму для данного напряжения?</source>
+        <translation>Удалить подпрограмму для данного напряжения?</translation>
     </message>
 </context>
 </TS>

@@ -31,6 +31,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->background->setEnabled(false);
     ui->p1->setChecked(true);
     applyInitialFaces();
+    createProgramContainer();
 
     ui->deviceNameText->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[a-z0-9 -]*"),
@@ -190,6 +191,8 @@ void MainWindow::onTabChanged(int index)
         break;
     }
     case ProgrammingPage:
+        if (m_voltageGroups.isEmpty())
+            addVoltage();
         ui->menu_prg->setEnabled(m_calibratorConnected);
         lastMainTab = ProgrammingPage;
         break;

@@ -12,7 +12,11 @@
 class ModelManager;
 class QCalibrator;
 class QMyButton;
+class QREditor;
 class QTranslator;
+class QUEditor;
+class QVBoxLayout;
+struct TestProgram;
 
 namespace Ui {
 class MainWindow;
@@ -47,6 +51,22 @@ public:
     // The sixteen keys, in the order of Faces::Key.
     std::array<QMyButton *, Faces::KeyCount> panelKeys() const;
 
+    // One test voltage of the edited program: its line and its resistance rows.
+    struct VoltageGroup
+    {
+        QUEditor *line;
+        QList<QREditor *> rows;
+    };
+    static constexpr int MaxVoltageGroups = 5;
+    static constexpr int MaxRows = 59;
+    const QList<VoltageGroup> &voltageGroups() const { return m_voltageGroups; }
+    // The edited program as it would be stored.
+    TestProgram editedProgram() const;
+    bool checkProgram();
+    int selectedSlot() const;
+    bool isProgramRunning();
+    void showProgramFromImage(int slot);
+
 signals:
     void setResAddToolTip(const QString &text);
     void setResRemoveToolTip(const QString &text);
@@ -62,6 +82,38 @@ public slots:
     void onLangEng_triggered();
     void on_action_exit_triggered();
 
+    // The program editor.
+    bool addVoltage(int voltage);
+    void addVoltage();
+    void removeVoltage(QUEditor *u);
+    void addResistance(QREditor *r, int value10k);
+    void addResistance(QREditor *r);
+    void removeResistance(QREditor *r);
+    void clearProgram();
+    void clearProgBtn_clicked();
+    void onVoltageChanged(const QString &text);
+    void updateScrollBar(QWidget *widget);
+    void updateScrollBar_timer();
+
+    // Program storage: the instrument's slots and program files.
+    void saveSettingsCalibrator();
+    void loadProgramFromCalibrator();
+    void eraseProgramFromCalibrator();
+    void saveSettingsFile();
+    void openSettingsFile();
+    void on_action_open_triggered();
+    void on_action_save_triggered();
+    void on_action_p1_triggered();
+    void on_action_p2_triggered();
+    void on_action_p3_triggered();
+    void on_action_p4_triggered();
+    void on_action_p5_triggered();
+    void on_action_p6_triggered();
+    void on_action_p7_triggered();
+    void on_action_p8_triggered();
+    void on_action_p9_triggered();
+    void on_action_p10_triggered();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -74,6 +126,13 @@ private:
     void applyLanguage(Language language);
     void setDeviceControlsEnabled(bool on);
     void updateAccessHint();
+    void createProgramContainer();
+    void discard(QWidget *editor);
+    QREditor *newRow();
+    void connectRow(QREditor *row);
+    int groupOfRow(const QREditor *row) const;
+    void enableAddVoltageAfterLoading();
+    void saveToSlot(int slot);
 
     int m_language = Russian;
     QSettings m_settings;
@@ -86,6 +145,10 @@ private:
     ModelManager *m_poller = nullptr;
     QTranslator *m_translator = nullptr;
     std::function<int()> m_inaccessibleCount;
+    QList<VoltageGroup> m_voltageGroups;
+    QWidget *m_programContainer = nullptr;
+    QVBoxLayout *m_programLayout = nullptr;
+    QWidget *m_scrollTarget = nullptr;
 
     // Guards the tab handler against the tab changes it makes itself.
     static bool tabChangeActive;

@@ -12,14 +12,14 @@ TestProgram decodeProgram(const unsigned char *record)
         const std::int32_t first = recordResistance(record, block, 0);
         if (voltage == 0 && first == 0)
             continue;
-        VoltageGroup group;
-        group.voltage = voltage;
-        group.resistances.append(first);
+        TestVoltage step;
+        step.voltage = voltage;
+        step.resistances.append(first);
         for (int entry = 1; entry < RecordLayout::MaxResistances; ++entry) {
             if (const std::int32_t r = recordResistance(record, block, entry))
-                group.resistances.append(r);
+                step.resistances.append(r);
         }
-        program.groups.append(group);
+        program.voltages.append(step);
     }
     return program;
 }

@@ -6,26 +6,26 @@
 #include <cstdint>
 
 // One test voltage with its resistance rows, as the program editor shows it.
-struct VoltageGroup
+struct TestVoltage
 {
     int voltage = 0; // volts; 0 shows as an empty field
     QList<std::int32_t> resistances; // units of 10 kOhm; 0 is an empty row
 
-    bool operator==(const VoltageGroup &other) const
+    bool operator==(const TestVoltage &other) const
     {
         return voltage == other.voltage && resistances == other.resistances;
     }
 };
 
-// A test program: the name of the tested device and its voltage groups.
+// A test program: the name of the tested device and its test voltages.
 struct TestProgram
 {
     QString name;
-    QList<VoltageGroup> groups; // none: an empty program
+    QList<TestVoltage> voltages; // none: an empty program
 
     bool operator==(const TestProgram &other) const
     {
-        return name == other.name && groups == other.groups;
+        return name == other.name && voltages == other.voltages;
     }
 };
 

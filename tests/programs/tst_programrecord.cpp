@@ -17,7 +17,7 @@ namespace {
 bool encode(QCalibrator &link, int slot, const TestProgram &program)
 {
     bool ok = link.beginProgram(slot, program.name.toLatin1().constData());
-    for (const VoltageGroup &group : program.groups) {
+    for (const TestVoltage &group : program.voltages) {
         ok = link.pushVoltage(group.voltage) && ok;
         for (std::int32_t r : group.resistances)
             ok = link.pushResistance(r) && ok;
@@ -31,7 +31,7 @@ QByteArray recordBytes(const QCalibrator &link, int slot)
                       RecordLayout::Size);
 }
 
-VoltageGroup group(int voltage, QList<std::int32_t> resistances)
+TestVoltage group(int voltage, QList<std::int32_t> resistances)
 {
     return {voltage, std::move(resistances)};
 }
@@ -95,7 +95,7 @@ private slots:
         std::memset(rig.link.settingsImage(), 0xEE, ImageLayout::ImageSize);
         TestProgram full {"FULL", {}};
         for (int j = 0; j < 5; ++j)
-            full.groups.append(group(1000, rows(59, 0x10000000)));
+            full.voltages.append(group(1000, rows(59, 0x10000000)));
         QVERIFY(encode(rig.link, 9, full));
         const QByteArray r = recordBytes(rig.link, 9);
         QCOMPARE(r.mid(1212), QByteArray(12, '\0'));
@@ -130,8 +130,8 @@ private slots:
 
         const TestProgram decoded = decodeProgram(programRecord(rig.link.settingsImage(), 2));
         QCOMPARE(decoded.name, QStringLiteral("ABCDEFGHIJK"));
-        QCOMPARE(decoded.groups.size(), 5);
-        QCOMPARE(decoded.groups[4].resistances, rows(59, 1));
+        QCOMPARE(decoded.voltages.size(), 5);
+        QCOMPARE(decoded.voltages[4].resistances, rows(59, 1));
     }
 
     void encodingClearsThePreviousProgram()

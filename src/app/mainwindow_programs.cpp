@@ -1,0 +1,483 @@
+// The Programming page: the program editor, the instrument's ten program
+// slots and program files.
+#include "app/mainwindow.h"
+
+#include "common/prompts.h"
+#include "device/programrecord.h"
+#include "device/protocol.h"
+#include "device/qcalibrator.h"
+#include "panel/qmylineedit.h"
+#include "programs/programfile.h"
+#include "programs/qreditor.h"
+#include "programs/queditor.h"
+#include "programs/testprogram.h"
+#include "ui_mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int ScrollMargin = 50;
+
+QString programFilter()
+{
+    return MainWindow::tr("Kavrin QX Settings (*.qx)");
+}
+} // namespace
+
+void MainWindow::createProgramContainer()
+{
+    m_programContainer = new QWidget;
+    m_programLayout = new QVBoxLayout(m_programContainer);
+    m_programLayout->addStretch();
+    ui->scrollArea->setWidget(m_programContainer);
+
+    QPalette palette = ui->scrollArea->palette();
+    palette.setColor(QPalette::Active, QPalette::Window, QColor(250, 250, 250));
+    palette.setColor(QPalette::Inactive, QPalette::Window, QColor(255, 255, 255));
+    palette.setColor(QPalette::Disabled, QPalette::Window, QColor(255, 255, 255));
+    ui->scrollArea->setPalette(palette);
+
+    m_scrollTimer.setSingleShot(false);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &MainWindow::updateScrollBar_timer);
+    connect(ui->eraseProgBtn, &QPushButton::clicked, this, &MainWindow::eraseProgramFromCalibrator);
+    connect(ui->readProgBtn, &QPushButton::clicked, this, &MainWindow::loadProgramFromCalibrator);
+    connect(ui->clearProgBtn, &QPushButton::clicked, this, &MainWindow::clearProgBtn_clicked);
+}
+
+// Editor
+
+QREditor *MainWindow::newRow()
+{
+    auto *row = new QREditor(m_programContainer, 0, true);
+    connectRow(row);
+    return row;
+}
+
+void MainWindow::connectRow(QREditor *row)
+{
+    connect(row, &QREditor::addNextResistanceClicked, this,
+            qOverload<QREditor *>(&MainWindow::addResistance));
+    connect(row, &QREditor::removeThisResistanceClicked, this, &MainWindow::removeResistance);
+    connect(this, &MainWindow::setResAddToolTip, row, &QREditor::setAddToolTip);
+    connect(this, &MainWindow::setResRemoveToolTip, row, &QREditor::setRemoveToolTip);
+    row->setAddToolTip(tr("To add additional tested resistance in the program."));
+    row->setRemoveToolTip(tr("To remove the given resistance from the program."));
+}
+
+int MainWindow::groupOfRow(const QREditor *row) const
+{
+    for (int g = 0; g < m_voltageGroups.size(); ++g)
+        if (m_voltageGroups[g].rows.contains(row))
+            return g;
+    return -1;
+}
+
+void MainWindow::addVoltage()
+{
+    addVoltage(0);
+}
+
+bool MainWindow::addVoltage(int voltage)
+{
+    if (m_voltageGroups.size() >= MaxVoltageGroups) {
+        prompts().warning(nullptr, tr("Error"),
+                          tr("No more voltages can be added to this program!"));
+        return false;
+    }
+    auto *line = new QUEditor(m_programContainer);
+    line->setVoltage(voltage);
+    connect(line, &QUEditor::removeThisVoltageClicked, this, &MainWindow::removeVoltage);
+    connect(line, &QUEditor::voltageChanged, this, &MainWindow::onVoltageChanged);
+    QREditor *row = newRow();
+    m_voltageGroups.append({line, {row}});
+
+    const int beforeStretch = m_programLayout->count() - 1;
+    m_programLayout->insertWidget(beforeStretch, line);
+    m_programLayout->insertWidget(beforeStretch + 1, row);
+    updateScrollBar(row);
+    ui->uaddBtn->setEnabled(false);
+    return true;
+}
+
+void MainWindow::addResistance(QREditor *r)
+{
+    addResistance(r, 0);
+}
+
+void MainWindow::addResistance(QREditor *r, int value10k)
+{
+    const int g = groupOfRow(r);
+    if (g < 0)
+        return;
+    VoltageGroup &group = m_voltageGroups[g];
+    if (group.rows.size() >= MaxRows) {
+        prompts().warning(nullptr, tr("Error"),
+                          tr("No more resistances can be added to this voltage!"));
+        return;
+    }
+    QREditor *row = newRow();
+    if (value10k != 0) {
+        row->setValue10k(value10k);
+        row->setValid();
+    } else {
+        row->setRange(r->range());
+    }
+    group.rows.insert(group.rows.indexOf(r) + 1, row);
+    m_programLayout->insertWidget(m_programLayout->indexOf(r) + 1, row);
+    updateScrollBar(row);
+    row->valueField()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::removeResistance(QREditor *r)
+{
+    const int g = groupOfRow(r);
+    if (g < 0)
+        return;
+    VoltageGroup &group = m_voltageGroups[g];
+    // The program always keeps one row.
+    if (m_voltageGroups.size() == 1 && group.rows.size() == 1)
+        return;
+    group.rows.removeOne(r);
+    if (group.rows.isEmpty()) {
+        delete group.line;
+        m_voltageGroups.removeAt(g);
+    }
+    discard(r);
+}
+
+void MainWindow::discard(QWidget *editor)
+{
+    // The editor may be the one whose button asked for this; it goes once
+    // its click has finished.
+    if (m_scrollTarget == editor)
+        m_scrollTarget = nullptr;
+    m_programLayout->removeWidget(editor);
+    editor->hide();
+    editor->deleteLater();
+}
+
+void MainWindow::removeVoltage(QUEditor *u)
+{
+    for (int g = 0; g < m_voltageGroups.size(); ++g) {
+        if (m_voltageGroups[g].line != u)
+            continue;
+        const VoltageGroup group = m_voltageGroups.takeAt(g);
+        for (QREditor *row : group.rows)
+            discard(row);
+        discard(u);
+        break;
+    }
+    if (m_voltageGroups.isEmpty())
+        addVoltage(0);
+}
+
+void MainWindow::clearProgram()
+{
+    for (const VoltageGroup &group : std::as_const(m_voltageGroups)) {
+        qDeleteAll(group.rows);
+        delete group.line;
+    }
+    m_voltageGroups.clear();
+    m_scrollTarget = nullptr;
+}
+
+void MainWindow::clearProgBtn_clicked()
+{
+    if (!prompts().question(this, tr("New program"),
+                            tr("This will clear current program without saving. Continue?")))
+        return;
+    clearProgram();
+    ui->deviceNameText->clear();
+    addVoltage(0);
+}
+
+void MainWindow::onVoltageChanged(const QString &)
+{
+    const bool allSet = std::none_of(m_voltageGroups.cbegin(), m_voltageGroups.cend(),
+                                     [](const VoltageGroup &g) { return g.line->voltage() == 0; });
+    ui->uaddBtn->setEnabled(allSet);
+}
+
+void MainWindow::updateScrollBar(QWidget *widget)
+{
+    // Wait for the layout to place the new editor before measuring it.
+    m_scrollTarget = widget;
+    m_scrollTimer.start(ScrollDelayMs);
+}
+
+void MainWindow::updateScrollBar_timer()
+{
+    m_scrollTimer.stop();
+    if (m_scrollTarget)
+        ui->scrollArea->ensureWidgetVisible(m_scrollTarget, ScrollMargin, ScrollMargin);
+}
+
+bool MainWindow::checkProgram()
+{
+    if (ui->deviceNameText->text().isEmpty()) {
+        prompts().warning(nullptr, tr("Error"), tr("Please fill device name!"));
+        return false;
+    }
+    bool emptyVoltage = false;
+    bool invalidRow = false;
+    for (const VoltageGroup &group : std::as_const(m_voltageGroups)) {
+        emptyVoltage = emptyVoltage || group.line->voltage() == 0;
+        for (const QREditor *row : group.rows)
+            invalidRow = invalidRow || !row->isValid();
+    }
+    if (m_voltageGroups.size() > 1 && emptyVoltage) {
+        prompts().warning(nullptr, tr("Error"), tr("Please fill all ampty voltage fields!"));
+        return false;
+    }
+    if (invalidRow) {
+        prompts().warning(nullptr, tr("Error"), tr("Please fill all empty resistance fields!"));
+        return false;
+    }
+    return true;
+}
+
+TestProgram MainWindow::editedProgram() const
+{
+    TestProgram program;
+    program.name = ui->deviceNameText->text();
+    for (const VoltageGroup &group : m_voltageGroups) {
+        TestVoltage step;
+        step.voltage = group.line->voltage();
+        for (const QREditor *row : group.rows)
+            step.resistances.append(row->value10k());
+        program.voltages.append(step);
+    }
+    return program;
+}
+
+void MainWindow::enableAddVoltageAfterLoading()
+{
+    if (m_voltageGroups.size() >= 2
+        || (m_voltageGroups.size() == 1 && m_voltageGroups.first().line->voltage() != 0))
+        ui->uaddBtn->setEnabled(true);
+}
+
+// Instrument slots
+
+int MainWindow::selectedSlot() const
+{
+    const QRadioButton *buttons[]
+        = {ui->p1, ui->p2, ui->p3, ui->p4, ui->p5, ui->p6, ui->p7, ui->p8, ui->p9, ui->p10};
+    for (int slot = 0; slot < ImageLayout::ProgramSlots; ++slot)
+        if (buttons[slot]->isChecked())
+            return slot;
+    return 0;
+}
+
+bool MainWindow::isProgramRunning()
+{
+    // An unreadable status counts as busy: nothing is written blind.
+    unsigned char report[Protocol::StatusLength] = {};
+    if (!m_calibrator || !m_calibrator->readStatus(report))
+        return true;
+    const int slot = report[Protocol::Status::ProgramSlot];
+    return report[Protocol::Status::Mode] == 1 && slot >= 1 && slot <= 3;
+}
+
+void MainWindow::saveSettingsCalibrator()
+{
+    if (isProgramRunning()) {
+        prompts().warning(this, tr("Save"),
+                          tr("Cannot execute the action while VRC executes the program."));
+        return;
+    }
+    if (!checkProgram())
+        return;
+    if (!prompts().question(this, tr("Save"), tr("Save program to VRC?")))
+        return;
+    const int slot = selectedSlot();
+    const TestProgram program = editedProgram();
+    bool ok = m_calibrator->beginProgram(slot, program.name.toLatin1().constData());
+    for (const TestVoltage &step : program.voltages) {
+        ok = m_calibrator->pushVoltage(step.voltage) && ok;
+        for (std::int32_t r : step.resistances)
+            ok = m_calibrator->pushResistance(r) && ok;
+    }
+    ok = ok && m_calibrator->writeSettings();
+    if (ok)
+        prompts().information(this, tr("Save"), tr("Saving completed."));
+    else
+        prompts().warning(this, tr("Save"), tr("An error while saving occured!"));
+}
+
+void MainWindow::eraseProgramFromCalibrator()
+{
+    if (isProgramRunning()) {
+        prompts().warning(this, tr("Erase"),
+                          tr("Cannot execute the action while VRC executes the program."));
+        return;
+    }
+    const int slot = selectedSlot();
+    if (!prompts().question(this, tr("Erase"), tr("Erase selected program from VRC?")))
+        return;
+    const bool ok = m_calibrator->beginProgram(slot, "") && m_calibrator->writeSettings();
+    if (ok)
+        prompts().information(this, tr("Erase"), tr("Erasing completed."));
+    else
+        prompts().warning(this, tr("Erase"), tr("An error while erasing occured!"));
+}
+
+void MainWindow::loadProgramFromCalibrator()
+{
+    const int slot = selectedSlot();
+    if (!prompts().question(
+            this, tr("Load"),
+            tr("Loading the program from VRC will clear currently edited program. Continue?")))
+        return;
+    showProgramFromImage(slot);
+}
+
+void MainWindow::showProgramFromImage(int slot)
+{
+    const TestProgram program = decodeProgram(programRecord(m_calibrator->settingsImage(), slot));
+    clearProgram();
+    ui->deviceNameText->setText(program.name);
+    for (const TestVoltage &step : program.voltages) {
+        addVoltage(step.voltage);
+        QREditor *row = m_voltageGroups.last().rows.first();
+        row->setValue10k(step.resistances.first());
+        row->setValid();
+        for (int i = 1; i < step.resistances.size(); ++i)
+            addResistance(m_voltageGroups.last().rows.last(), step.resistances[i]);
+    }
+    if (m_voltageGroups.isEmpty())
+        addVoltage(0);
+    enableAddVoltageAfterLoading();
+}
+
+void MainWindow::saveToSlot(int slot)
+{
+    const QRadioButton *buttons[]
+        = {ui->p1, ui->p2, ui->p3, ui->p4, ui->p5, ui->p6, ui->p7, ui->p8, ui->p9, ui->p10};
+    const_cast<QRadioButton *>(buttons[slot])->setChecked(true);
+    saveSettingsCalibrator();
+}
+
+void MainWindow::on_action_p1_triggered()
+{
+    saveToSlot(0);
+}
+void MainWindow::on_action_p2_triggered()
+{
+    saveToSlot(1);
+}
+void MainWindow::on_action_p3_triggered()
+{
+    saveToSlot(2);
+}
+void MainWindow::on_action_p4_triggered()
+{
+    saveToSlot(3);
+}
+void MainWindow::on_action_p5_triggered()
+{
+    saveToSlot(4);
+}
+void MainWindow::on_action_p6_triggered()
+{
+    saveToSlot(5);
+}
+void MainWindow::on_action_p7_triggered()
+{
+    saveToSlot(6);
+}
+void MainWindow::on_action_p8_triggered()
+{
+    saveToSlot(7);
+}
+void MainWindow::on_action_p9_triggered()
+{
+    saveToSlot(8);
+}
+void MainWindow::on_action_p10_triggered()
+{
+    saveToSlot(9);
+}
+
+// Program files
+
+void MainWindow::saveSettingsFile()
+{
+    if (!checkProgram())
+        return;
+    const QString path = prompts().saveFileName(this, tr("Save program"), programFilter());
+    if (path.isEmpty())
+        return;
+    // Written whole or not at all: a failed save leaves any old file intact.
+    QSaveFile file(path);
+    const QByteArray content = ProgramFile::write(editedProgram());
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        prompts().warning(
+            this, tr("Error"),
+            tr("The program could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void MainWindow::openSettingsFile()
+{
+    const QString path = prompts().openFileName(this, tr("Load program"), programFilter());
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QList<ProgramFile::Line> lines = ProgramFile::read(file.readAll());
+    file.close();
+
+    clearProgram();
+    // What the next resistance line does: fill the new group's first row,
+    // append to the last group, or nothing after a refused voltage.
+    enum { FillFirstRow, AppendRow, DropRows } next = AppendRow;
+    for (const ProgramFile::Line &line : lines) {
+        switch (line.tag) {
+        case ProgramFile::Line::Name:
+            ui->deviceNameText->setText(QString::fromLocal8Bit(line.name));
+            break;
+        case ProgramFile::Line::Voltage: {
+            // Only what the voltage field itself admits; anything else is empty.
+            const bool inRange = line.number >= 0 && line.number <= QUEditor::MaxVoltage;
+            next = addVoltage(inRange ? line.number : 0) ? FillFirstRow : DropRows;
+            break;
+        }
+        case ProgramFile::Line::Resistance:
+            if (next == DropRows)
+                break;
+            if (m_voltageGroups.isEmpty()) {
+                // A resistance before any voltage starts a group without one.
+                addVoltage(0);
+                next = FillFirstRow;
+            }
+            if (next == FillFirstRow) {
+                QREditor *row = m_voltageGroups.last().rows.first();
+                row->setValue10k(line.number);
+                row->setValid();
+                next = AppendRow;
+            } else {
+                addResistance(m_voltageGroups.last().rows.last(), line.number);
+            }
+            break;
+        }
+    }
+    ui->tabs->setCurrentIndex(ProgrammingPage);
+    if (m_voltageGroups.isEmpty())
+        addVoltage(0);
+    enableAddVoltageAfterLoading();
+}
+
+void MainWindow::on_action_open_triggered()
+{
+    openSettingsFile();
+}
+
+void MainWindow::on_action_save_triggered()
+{
+    saveSettingsFile();
+}

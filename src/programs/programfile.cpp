@@ -1,0 +1,84 @@
+#include "programs/programfile.h"
+
+#include <limits>
+
+namespace ProgramFile {
+namespace {
+constexpr int PieceBytes = 63;
+
+void appendLine(QByteArray &out, char tag, const QByteArray &value)
+{
+    out += tag;
+    out += value;
+    out += "\r\n";
+}
+} // namespace
+
+QByteArray write(const TestProgram &program)
+{
+    QByteArray out;
+    appendLine(out, 'P', program.name.toLocal8Bit());
+    for (const TestVoltage &step : program.voltages) {
+        appendLine(out, 'U', QByteArray::number(step.voltage));
+        for (std::int32_t r : step.resistances)
+            appendLine(out, 'R', QByteArray::number(r));
+    }
+    return out;
+}
+
+int leadingInt(const QByteArray &text)
+{
+    int at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        negative = text[at++] == '-';
+    qint64 value = 0;
+    constexpr qint64 Limit = qint64(std::numeric_limits<int>::max()) + 1;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = qMin(value * 10 + (text[at] - '0'), Limit);
+    value = negative ? -value : qMin<qint64>(value, std::numeric_limits<int>::max());
+    return int(value);
+}
+
+QList<Line> read(const QByteArray &content)
+{
+    QList<Line> lines;
+    qsizetype at = 0;
+    while (at < content.size()) {
+        // A piece ends after its line feed or after 63 bytes, whichever comes first.
+        const qsizetype feed = content.indexOf('\n', at);
+        const qsizetype pieceEnd
+            = qMin<qsizetype>(feed < 0 ? content.size() : feed + 1, at + PieceBytes);
+        QByteArray piece = content.mid(at, pieceEnd - at);
+        at = pieceEnd;
+        if (piece.endsWith('\n')) {
+            piece.chop(1);
+            if (piece.endsWith('\r'))
+                piece.chop(1);
+        }
+        if (piece.isEmpty())
+            continue;
+        const QByteArray rest = piece.mid(1);
+        switch (piece[0]) {
+        case 'P':
+        case 'p':
+            lines.append({Line::Name, rest, 0});
+            break;
+        case 'U':
+        case 'u':
+            lines.append({Line::Voltage, {}, leadingInt(rest)});
+            break;
+        case 'R':
+        case 'r':
+            lines.append({Line::Resistance, {}, leadingInt(rest)});
+            break;
+        default:
+            break;
+        }
+    }
+    return lines;
+}
+
+} // namespace ProgramFile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "programs/testprogram.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Program files (".qx"): one line per item, a tag letter and its value, CR LF
+// line ends. "P" names the device, "U" starts a test voltage, "R" adds a
+// resistance in units of 10 kOhm to it.
+namespace ProgramFile {
+
+QByteArray write(const TestProgram &program);
+
+struct Line
+{
+    enum Tag { Name, Voltage, Resistance };
+    Tag tag;
+    QByteArray name; // the rest of a name line
+    int number = 0; // the value of a voltage or resistance line
+};
+
+// The tagged lines of a file in order; other lines are left out. Tags may be
+// in either case, line ends CR LF or LF; lines are taken in pieces of at most
+// 63 bytes, a longer line going on as a further one.
+QList<Line> read(const QByteArray &content);
+
+// A decimal integer as the lines carry it: leading blanks, an optional sign,
+// the digits up to the first other character; 0 without digits. Values beyond
+// an int are held at its limits.
+int leadingInt(const QByteArray &text);
+
+} // namespace ProgramFile
