@@ -1,0 +1,450 @@
+#include "testmain.h"
+#include "windowrig.h"
+
+#include "device/programrecord.h"
+#include "panel/qmylineedit.h"
+#include "programs/qreditor.h"
+#include "programs/queditor.h"
+#include "programs/testprogram.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <cstring>
+
+using Direction = SimulatedTransport::Direction;
+using Steps = QList<TestVoltage>;
+
+namespace {
+
+// The editor page of a window that shows the source texts.
+struct Editor : Window
+{
+    Editor()
+        : Window(1, SourceTexts)
+    {
+        ui()->tabs->setCurrentIndex(MainWindow::ProgrammingPage);
+    }
+
+    const QList<MainWindow::VoltageGroup> &groups() const { return window.voltageGroups(); }
+    QREditor *row(int group, int index) const { return groups()[group].rows[index]; }
+
+    // Builds a program through the editor's own operations.
+    void fill(const QString &name, const Steps &steps)
+    {
+        window.clearProgram();
+        ui()->deviceNameText->setText(name);
+        for (const TestVoltage &step : steps) {
+            window.addVoltage(step.voltage);
+            QREditor *first = groups().last().rows.first();
+            first->setValue10k(step.resistances.first());
+            first->setValid();
+            for (int i = 1; i < step.resistances.size(); ++i)
+                window.addResistance(groups().last().rows.last(), step.resistances[i]);
+        }
+    }
+
+    QList<ScriptedPrompts::Shown> &shown() { return rig.prompts.shown; }
+    QString lastText() const
+    {
+        return rig.prompts.shown.isEmpty() ? QString() : rig.prompts.shown.last().text;
+    }
+    int commits() const
+    {
+        int n = 0;
+        for (const QByteArray &sent : rig.transport.sent(Protocol::CommandReport))
+            n += sent[Protocol::CommandCodeAt] == char(Protocol::CommitImageCommand);
+        return n;
+    }
+    QByteArray storedRecord(int slot) const
+    {
+        return rig.stored().mid(ImageLayout::programOffset(slot), RecordLayout::Size);
+    }
+};
+
+// A record as the instrument must receive it, written field by field.
+QByteArray expectedRecord(const char *name, const Steps &steps)
+{
+    QByteArray record(RecordLayout::Size, '\0');
+    auto *b = reinterpret_cast<uchar *>(record.data());
+    std::memcpy(b, name, std::strlen(name));
+    for (int s = 0; s < steps.size(); ++s) {
+        qToLittleEndian<quint16>(quint16(steps[s].voltage), b + RecordLayout::voltageOffset(s));
+        qToLittleEndian<quint16>(quint16(steps[s].resistances.size()),
+                                 b + RecordLayout::countOffset(s));
+        for (int e = 0; e < steps[s].resistances.size(); ++e)
+            qToLittleEndian<qint32>(steps[s].resistances[e],
+                                    b + RecordLayout::resistanceOffset(s, e));
+    }
+    return record;
+}
+
+const Steps Sample {{1000, {5, 100}}, {2500, {123450}}};
+
+} // namespace
+
+class TestPrograms : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { userSettings().clear(); }
+
+    void programmingPageStartsWithOneEmptyGroup()
+    {
+        Editor e;
+        QCOMPARE(e.groups().size(), 1);
+        QCOMPARE(e.groups()[0].line->valueField()->text(), QString());
+        QCOMPARE(e.groups()[0].rows.size(), 1);
+        QVERIFY(!e.ui()->uaddBtn->isEnabled());
+        QVERIFY(!e.ui()->menu_prg->isEnabled()); // no instrument
+    }
+
+    void editorLimits()
+    {
+        Editor e;
+        for (int i = 1; i < MainWindow::MaxVoltageGroups; ++i)
+            QVERIFY(e.window.addVoltage(100 * i));
+        QVERIFY(e.shown().isEmpty());
+        QVERIFY(!e.window.addVoltage(600));
+        QCOMPARE(e.groups().size(), 5);
+        QCOMPARE(e.shown().last().title, QStringLiteral("Error"));
+        QCOMPARE(e.lastText(), QStringLiteral("No more voltages can be added to this program!"));
+
+        for (int i = 1; i < MainWindow::MaxRows; ++i)
+            e.window.addResistance(e.row(2, 0));
+        QCOMPARE(e.groups()[2].rows.size(), 59);
+        e.window.addResistance(e.row(2, 5));
+        QCOMPARE(e.groups()[2].rows.size(), 59);
+        QCOMPARE(e.lastText(), QStringLiteral("No more resistances can be added to this voltage!"));
+    }
+
+    void rowsAreAddedAfterTheirRowInItsRange()
+    {
+        Editor e;
+        e.fill(QStringLiteral("X"), {{100, {100000, 300000}}});
+        QREditor *first = e.row(0, 0);
+        QCOMPARE(first->range(), 2); // GOhm
+        QTest::mouseClick(first->addButton(), Qt::LeftButton);
+        QCOMPARE(e.groups()[0].rows.size(), 3);
+        QREditor *added = e.row(0, 1);
+        QCOMPARE(added->range(), 2);
+        QCOMPARE(added->text(), QString());
+        QCOMPARE(e.row(0, 2)->value10k(), 300000);
+        // The layout shows it directly below the row it came from.
+        const QLayout *layout = added->parentWidget()->layout();
+        QCOMPARE(layout->indexOf(added), layout->indexOf(first) + 1);
+    }
+
+    void removingRowsAndVoltages()
+    {
+        Editor e;
+        QREditor *only = e.row(0, 0);
+        QTest::mouseClick(only->removeButton(), Qt::LeftButton);
+        QCOMPARE(e.groups().size(), 1); // the last row of the program stays
+        QCOMPARE(e.row(0, 0), only);
+
+        e.window.addVoltage(500);
+        QTest::mouseClick(e.row(1, 0)->removeButton(), Qt::LeftButton);
+        QCOMPARE(e.groups().size(), 1); // the group went with its only row, unasked
+        QVERIFY(e.shown().isEmpty());
+
+        QUEditor *line = e.groups()[0].line;
+        e.rig.prompts.answers = {false, true};
+        QTest::mouseClick(line->removeButton(), Qt::LeftButton);
+        QCOMPARE(e.groups()[0].line, line); // cancelled
+        QTest::mouseClick(line->removeButton(), Qt::LeftButton);
+        QCOMPARE(e.groups().size(), 1);
+        QVERIFY(e.groups()[0].line != line); // a new empty group took its place
+        QCOMPARE(e.shown()[0].kind, QStringLiteral("confirm"));
+    }
+
+    void addVoltageFollowsTheVoltageFields()
+    {
+        Editor e;
+        QTest::keyClicks(e.groups()[0].line->valueField(), QStringLiteral("500"));
+        QVERIFY(e.ui()->uaddBtn->isEnabled());
+        QTest::mouseClick(e.ui()->uaddBtn, Qt::LeftButton);
+        QCOMPARE(e.groups().size(), 2);
+        QVERIFY(!e.ui()->uaddBtn->isEnabled());
+        QTest::keyClicks(e.groups()[1].line->valueField(), QStringLiteral("1000"));
+        QVERIFY(e.ui()->uaddBtn->isEnabled());
+        e.groups()[0].line->valueField()->clear();
+        QVERIFY(!e.ui()->uaddBtn->isEnabled());
+    }
+
+    void checkProgramReportsInOrder()
+    {
+        Editor e;
+        e.fill(QString(), {{0, {100}}, {0, {0}}});
+        QVERIFY(!e.window.checkProgram());
+        QCOMPARE(e.lastText(), QStringLiteral("Please fill device name!"));
+
+        e.ui()->deviceNameText->setText(QStringLiteral("DUT"));
+        QVERIFY(!e.window.checkProgram());
+        QCOMPARE(e.lastText(), QStringLiteral("Please fill all ampty voltage fields!"));
+
+        e.fill(QStringLiteral("DUT"), {{0, {100}}});
+        e.window.addResistance(e.row(0, 0)); // an empty row
+        QVERIFY(!e.window.checkProgram());
+        QCOMPARE(e.lastText(), QStringLiteral("Please fill all empty resistance fields!"));
+        QCOMPARE(e.shown().last().title, QStringLiteral("Error"));
+
+        e.window.removeResistance(e.row(0, 1));
+        QVERIFY(e.window.checkProgram()); // one group may leave its voltage empty
+    }
+
+    void typedValuesAreCheckedWhenPainted()
+    {
+        Editor e;
+        e.ui()->deviceNameText->setText(QStringLiteral("DUT"));
+        QREditor *row = e.row(0, 0);
+        QCoreApplication::processEvents(); // a new editor shows once the loop runs
+        QTest::keyClicks(row->valueField(), QStringLiteral("12k"));
+        row->repaint();
+        QVERIFY(!e.window.checkProgram()); // 12 kOhm is off the 50 kOhm grid
+        row->valueField()->clear();
+        QTest::keyClicks(row->valueField(), QStringLiteral("50"));
+        row->repaint();
+        QVERIFY(e.window.checkProgram());
+        QCOMPARE(e.window.editedProgram().voltages[0].resistances, QList<std::int32_t>({5}));
+    }
+
+    void clearAsksFirst()
+    {
+        Editor e;
+        e.fill(QStringLiteral("DUT"), Sample);
+        e.rig.prompts.answers = {false, true};
+        e.window.clearProgBtn_clicked();
+        QCOMPARE(e.groups().size(), 2);
+        e.window.clearProgBtn_clicked();
+        QCOMPARE(e.groups().size(), 1);
+        QCOMPARE(e.ui()->deviceNameText->text(), QString());
+        QCOMPARE(e.groups()[0].line->voltage(), 0);
+        QCOMPARE(e.shown()[0].title, QStringLiteral("New program"));
+    }
+
+    void savedSlotLandsByteExactAndAlone()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        const QByteArray before = e.rig.stored();
+        e.fill(QStringLiteral("abc"), Sample);
+        e.ui()->p3->setChecked(true);
+        e.rig.prompts.answers = {true};
+        QTest::mouseClick(e.ui()->pushButton, Qt::LeftButton);
+
+        QCOMPARE(e.shown().last().kind, QStringLiteral("information"));
+        QCOMPARE(e.lastText(), QStringLiteral("Saving completed."));
+        QCOMPARE(e.storedRecord(2), expectedRecord("abc", Sample));
+        for (int slot = 0; slot < ImageLayout::ProgramSlots; ++slot)
+            if (slot != 2)
+                QCOMPARE(e.storedRecord(slot),
+                         before.mid(ImageLayout::programOffset(slot), RecordLayout::Size));
+        QCOMPARE(e.rig.stored(), e.rig.held());
+    }
+
+    void programmingMenuSavesToItsSlot()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        e.fill(QStringLiteral("P5"), {{750, {2000000000}}});
+        e.rig.prompts.answers = {true};
+        e.ui()->action_p5->trigger();
+        QVERIFY(e.ui()->p5->isChecked());
+        QCOMPARE(e.storedRecord(4), expectedRecord("P5", {{750, {2000000000}}}));
+    }
+
+    void answeringNoWritesNothing()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        e.fill(QStringLiteral("abc"), Sample);
+        e.window.saveSettingsCalibrator();
+        e.window.eraseProgramFromCalibrator();
+        QCOMPARE(e.commits(), 0);
+    }
+
+    void eraseThenRead()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        e.rig.prompts.answers = {true, true};
+        e.window.eraseProgramFromCalibrator(); // P1
+        QCOMPARE(e.lastText(), QStringLiteral("Erasing completed."));
+        QCOMPARE(e.storedRecord(0), QByteArray(RecordLayout::Size, '\0'));
+
+        e.ui()->deviceNameText->setText(QStringLiteral("OLD"));
+        e.window.loadProgramFromCalibrator();
+        QCOMPARE(e.ui()->deviceNameText->text(), QString());
+        QCOMPARE(e.groups().size(), 1);
+        QCOMPARE(e.groups()[0].line->voltage(), 0);
+        QCOMPARE(e.row(0, 0)->text(), QString());
+    }
+
+    void readShowsTheStoredProgram()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        TestProgram stored {QStringLiteral("DUT"), {{0, {5, 105}}, {2500, {0, 123450}}}};
+        e.rig.link.beginProgram(6, "DUT");
+        for (const TestVoltage &step : stored.voltages) {
+            e.rig.link.pushVoltage(step.voltage);
+            for (int r : step.resistances)
+                e.rig.link.pushResistance(r);
+        }
+        e.ui()->p7->setChecked(true);
+        e.rig.prompts.answers = {true};
+        e.window.loadProgramFromCalibrator();
+
+        QCOMPARE(e.shown().last().title, QStringLiteral("Load"));
+        QCOMPARE(e.window.editedProgram().name, QStringLiteral("DUT"));
+        QCOMPARE(e.groups().size(), 2);
+        QCOMPARE(e.row(0, 0)->text(), QStringLiteral("50"));
+        QCOMPARE(e.row(0, 0)->range(), 0);
+        QCOMPARE(e.row(0, 1)->text(), QStringLiteral("1.05"));
+        QCOMPARE(e.row(0, 1)->range(), 1);
+        // An empty first entry shows as an empty row, then the later ones.
+        QCOMPARE(e.groups()[1].rows.size(), 2);
+        QCOMPARE(e.row(1, 0)->text(), QString());
+        QCOMPARE(e.row(1, 1)->text(), QStringLiteral("1.2345"));
+        QVERIFY(e.ui()->uaddBtn->isEnabled());
+    }
+
+    void busyOrSilentInstrumentIsNotWritten_data()
+    {
+        QTest::addColumn<bool>("statusFails");
+        QTest::newRow("program running") << false;
+        QTest::newRow("status unreadable") << true;
+    }
+
+    void busyOrSilentInstrumentIsNotWritten()
+    {
+        QFETCH(bool, statusFails);
+        Editor e;
+        QVERIFY(e.connect());
+        e.fill(QStringLiteral("abc"), Sample);
+        if (statusFails) {
+            e.rig.transport.failTransfers(Direction::Get, Protocol::StatusReportId, 1, 2);
+        } else {
+            e.rig.link.sendButtonPress(1); // next page: programs
+            e.rig.link.sendButtonPress(8); // P1 runs
+        }
+        e.rig.prompts.answers = {true, true};
+        e.window.saveSettingsCalibrator();
+        QCOMPARE(e.shown().last().title, QStringLiteral("Save"));
+        QCOMPARE(e.lastText(),
+                 QStringLiteral("Cannot execute the action while VRC executes the program."));
+        e.window.eraseProgramFromCalibrator();
+        QCOMPARE(e.shown().last().title, QStringLiteral("Erase"));
+        QCOMPARE(e.shown().size(), 2); // no question was asked
+        QCOMPARE(e.commits(), 0);
+    }
+
+    void failedWriteIsReported()
+    {
+        Editor e;
+        QVERIFY(e.connect());
+        e.fill(QStringLiteral("abc"), Sample);
+        e.rig.transport.failTransfers(Direction::Set, Protocol::ImageChunkReport, 1,
+                                      SimulatedTransport::Forever);
+        e.rig.prompts.answers = {true};
+        e.window.saveSettingsCalibrator();
+        QCOMPARE(e.shown().last().kind, QStringLiteral("warning"));
+        QCOMPARE(e.lastText(), QStringLiteral("An error while saving occured!"));
+    }
+
+    void fileRoundTrip()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dut.qx"));
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        const TestProgram edited = e.window.editedProgram();
+        e.rig.prompts.fileNames = {path, path};
+        e.window.saveSettingsFile();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("Pabc\r\nU1000\r\nR5\r\nR100\r\nU2500\r\nR123450\r\n"));
+
+        e.ui()->tabs->setCurrentIndex(MainWindow::ManualPage);
+        e.fill(QStringLiteral("other"), {{100, {7}}});
+        e.window.openSettingsFile();
+        QCOMPARE(e.window.editedProgram(), edited);
+        QCOMPARE(e.ui()->tabs->currentIndex(), int(MainWindow::ProgrammingPage));
+        QVERIFY(e.window.checkProgram());
+    }
+
+    void oddFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<QStringList>("warnings");
+
+        QTest::newRow("lower-case tags, bare LF") << QByteArray("pdut\nu500\nr5\nr100\n") << "dut"
+                                                  << Steps {{500, {5, 100}}} << QStringList();
+        QTest::newRow("junk lines are skipped")
+            << QByteArray("# note\r\nPdut\r\n\r\nU500\r\nX1\r\nR5\r\n") << "dut"
+            << Steps {{500, {5}}} << QStringList();
+        QTest::newRow("empty file keeps the name")
+            << QByteArray() << "before" << Steps {{0, {0}}} << QStringList();
+        QTest::newRow("voltage without resistances")
+            << QByteArray("Pdut\r\nU500\r\n") << "dut" << Steps {{500, {0}}} << QStringList();
+        QTest::newRow("resistance before any voltage")
+            << QByteArray("Pdut\r\nR100\r\nU500\r\nR5\r\n") << "dut"
+            << Steps {{0, {100}}, {500, {5}}} << QStringList();
+        QTest::newRow("voltage outside 0..5000 is left empty")
+            << QByteArray("Pdut\r\nU70000\r\nR5\r\n") << "dut" << Steps {{0, {5}}} << QStringList();
+        QTest::newRow("long name line is cut into pieces")
+            << QByteArray("P" + QByteArray(62, 'a') + "U42\r\nR5\r\n")
+            << QString(10, QLatin1Char('a')) << Steps {{42, {5}}} << QStringList();
+        QTest::newRow("sixth voltage and its rows are dropped")
+            << QByteArray("Pdut\nU1\nR5\nU2\nR5\nU3\nR5\nU4\nR5\nU5\nR5\nU6\nR7\nR8\n") << "dut"
+            << Steps {{1, {5}}, {2, {5}}, {3, {5}}, {4, {5}}, {5, {5}}}
+            << QStringList({QStringLiteral("No more voltages can be added to this program!")});
+    }
+
+    void oddFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(Steps, steps);
+        QFETCH(QStringList, warnings);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.qx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        Editor e;
+        e.ui()->deviceNameText->setText(QStringLiteral("before"));
+        e.rig.prompts.fileNames = {path};
+        e.window.openSettingsFile();
+        QCOMPARE(e.window.editedProgram(), (TestProgram {name, steps}));
+        QStringList shown;
+        for (const auto &box : e.shown())
+            if (box.kind == QLatin1String("warning"))
+                shown.append(box.text);
+        QCOMPARE(shown, warnings);
+    }
+
+    void fileThatCannotBeWrittenIsReported()
+    {
+        QTemporaryDir dir;
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        e.rig.prompts.fileNames = {dir.filePath(QStringLiteral("missing/dut.qx"))};
+        e.window.saveSettingsFile();
+        QCOMPARE(e.shown().last().kind, QStringLiteral("warning"));
+        QCOMPARE(e.shown().last().title, QStringLiteral("Error"));
+    }
+};
+
+VRC_TEST(TestPrograms)
+#include "tst_programs.moc"
