@@ -1,0 +1,259 @@
+#include "defaultlocale.h"
+#include "programs/resistancerules.h"
+#include "testmain.h"
+
+#include <QTest>
+
+using namespace Resistance;
+
+class TestResistanceRules : public QObject
+{
+    Q_OBJECT
+
+    // Pinned so that "," reads as a group separator whatever the machine's locale.
+    DefaultLocale m_english {QLocale(QLocale::English, QLocale::UnitedStates)};
+
+private slots:
+    void digits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("coefficient");
+        QTest::addColumn<bool>("fits");
+
+        QTest::newRow("kOhm 999") << "999" << int(KOhm) << false << true;
+        QTest::newRow("kOhm 1000") << "1000" << int(KOhm) << false << false;
+        QTest::newRow("kOhm decimal") << "50.5" << int(KOhm) << false << false;
+        QTest::newRow("kOhm coefficient decimal") << "50.5" << int(KOhm) << true << false;
+        QTest::newRow("kOhm trailing point") << "1." << int(KOhm) << false << true;
+
+        QTest::newRow("MOhm 999.99") << "999.99" << int(MOhm) << false << true;
+        QTest::newRow("MOhm three decimals") << "999.999" << int(MOhm) << false << false;
+        QTest::newRow("MOhm coefficient three decimals") << "999.999" << int(MOhm) << true << true;
+        QTest::newRow("MOhm coefficient four decimals") << "1.2345" << int(MOhm) << true << false;
+        QTest::newRow("MOhm 1000") << "1000" << int(MOhm) << false << false;
+
+        QTest::newRow("GOhm 9.9999") << "9.9999" << int(GOhm) << false << true;
+        QTest::newRow("GOhm 9.99999") << "9.99999" << int(GOhm) << false << false;
+        QTest::newRow("GOhm coefficient 9.999") << "9.999" << int(GOhm) << true << true;
+        QTest::newRow("GOhm coefficient 9.9999") << "9.9999" << int(GOhm) << true << false;
+        QTest::newRow("GOhm 10.12") << "10.12" << int(GOhm) << false << true;
+        QTest::newRow("GOhm 10.123") << "10.123" << int(GOhm) << false << false;
+        QTest::newRow("GOhm coefficient 10.123") << "10.123" << int(GOhm) << true << true;
+        QTest::newRow("GOhm 999.99") << "999.99" << int(GOhm) << false << true;
+        QTest::newRow("GOhm 1000") << "1000" << int(GOhm) << false << false;
+        QTest::newRow("GOhm coefficient 1000") << "1000" << int(GOhm) << true << false;
+
+        QTest::newRow("TOhm 20") << "20" << int(TOhm) << false << true;
+        QTest::newRow("TOhm 20.0") << "20.0" << int(TOhm) << false << false;
+        QTest::newRow("TOhm 20.") << "20." << int(TOhm) << false << false;
+        QTest::newRow("TOhm 21") << "21" << int(TOhm) << false << false;
+        QTest::newRow("TOhm 19.9999") << "19.9999" << int(TOhm) << false << true;
+        QTest::newRow("TOhm 19.99999") << "19.99999" << int(TOhm) << false << false;
+        QTest::newRow("TOhm coefficient 19.999") << "19.999" << int(TOhm) << true << true;
+        QTest::newRow("TOhm coefficient 19.9999") << "19.9999" << int(TOhm) << true << false;
+        QTest::newRow("TOhm coefficient 20") << "20" << int(TOhm) << true << true;
+
+        QTest::newRow("empty") << "" << int(MOhm) << false << false;
+        QTest::newRow("letters") << "abc" << int(MOhm) << false << false;
+        QTest::newRow("negative") << "-1" << int(MOhm) << false << false;
+        QTest::newRow("minus zero") << "-0" << int(KOhm) << false << false;
+        QTest::newRow("group separator") << "1,000" << int(MOhm) << false << false;
+        QTest::newRow("unknown range") << "123456.789" << 4 << false << true;
+        QTest::newRow("negative range index") << "123456.789" << -1 << false << true;
+        QTest::newRow("unknown range, not a number") << "abc" << 4 << false << false;
+    }
+
+    void digits()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, range);
+        QFETCH(bool, coefficient);
+        QFETCH(bool, fits);
+        QCOMPARE(fitsRange(text, range, coefficient), fits);
+    }
+
+    void acceptable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("acceptable");
+
+        QTest::newRow("kOhm 999 fits but off the grid") << "999" << int(KOhm) << false;
+        QTest::newRow("kOhm 950") << "950" << int(KOhm) << true;
+        QTest::newRow("kOhm 50") << "50" << int(KOhm) << true;
+        QTest::newRow("kOhm 12") << "12" << int(KOhm) << false;
+        QTest::newRow("kOhm 0") << "0" << int(KOhm) << false;
+        QTest::newRow("MOhm 0.05") << "0.05" << int(MOhm) << true;
+        QTest::newRow("MOhm 999.95") << "999.95" << int(MOhm) << true;
+        QTest::newRow("MOhm 0.07") << "0.07" << int(MOhm) << false;
+        QTest::newRow("MOhm 0.00") << "0.00" << int(MOhm) << false;
+        QTest::newRow("GOhm off any grid") << "1.2345" << int(GOhm) << true;
+        QTest::newRow("GOhm 0") << "0" << int(GOhm) << false;
+        QTest::newRow("TOhm 20") << "20" << int(TOhm) << true;
+        QTest::newRow("not a number") << "abc" << int(GOhm) << false;
+        QTest::newRow("empty") << "" << int(TOhm) << false;
+    }
+
+    void acceptable()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, range);
+        QFETCH(bool, acceptable);
+        QCOMPARE(isAcceptable(text, range), acceptable);
+    }
+
+    // Decimals such as 1.15 are not exact in binary; every grid value must pass.
+    void wholeMegohmGridIsAcceptable()
+    {
+        for (int k = 1; k < 20000; ++k) {
+            const QString onGrid = QString::number(k * 0.05, 'f', 2);
+            const QString offGrid = QString::number(k * 0.05 + 0.01, 'f', 2);
+            QVERIFY2(isAcceptable(onGrid, MOhm), qPrintable(onGrid));
+            QVERIFY2(!isAcceptable(offGrid, MOhm), qPrintable(offGrid));
+        }
+        for (int k = 1; k < 1000; ++k)
+            QCOMPARE(isAcceptable(QString::number(k), KOhm), k % 50 == 0);
+    }
+
+    void tenKiloOhmUnits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<int>("value");
+
+        QTest::newRow("50 kOhm") << "50" << int(KOhm) << 5;
+        QTest::newRow("999 kOhm truncates") << "999" << int(KOhm) << 99;
+        QTest::newRow("1.05 MOhm") << "1.05" << int(MOhm) << 105;
+        QTest::newRow("1.15 MOhm") << "1.15" << int(MOhm) << 115;
+        QTest::newRow("999.99 MOhm") << "999.99" << int(MOhm) << 99999;
+        QTest::newRow("1.2345 GOhm") << "1.2345" << int(GOhm) << 123450;
+        QTest::newRow("0.29 GOhm") << "0.29" << int(GOhm) << 29000;
+        QTest::newRow("9.9999 GOhm") << "9.9999" << int(GOhm) << 999990;
+        QTest::newRow("19.9999 TOhm") << "19.9999" << int(TOhm) << 1999990000;
+        QTest::newRow("20 TOhm") << "20" << int(TOhm) << 2000000000;
+        QTest::newRow("not a number") << "abc" << int(MOhm) << 0;
+        QTest::newRow("empty") << "" << int(GOhm) << 0;
+    }
+
+    void tenKiloOhmUnits()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, range);
+        QFETCH(int, value);
+        QCOMPARE(value10k(text, range), value);
+    }
+
+    void kiloOhms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<unsigned>("value");
+
+        QTest::newRow("999 kOhm") << "999" << int(KOhm) << 999u;
+        QTest::newRow("1.15 MOhm") << "1.15" << int(MOhm) << 1150u;
+        QTest::newRow("0.001 MOhm") << "0.001" << int(MOhm) << 1u;
+        QTest::newRow("1.2345 GOhm") << "1.2345" << int(GOhm) << 1234500u;
+        // A nudge before scaling would add 100 kOhm to these.
+        QTest::newRow("2.56 TOhm") << "2.56" << int(TOhm) << 2560000000u;
+        QTest::newRow("1.001 TOhm") << "1.001" << int(TOhm) << 1001000000u;
+        QTest::newRow("5 TOhm keeps the low 32 bits") << "5" << int(TOhm) << 705032704u;
+        QTest::newRow("19.999 TOhm keeps the low 32 bits")
+            << "19.999" << int(TOhm) << unsigned(19999000000000ull & 0xFFFFFFFFull);
+        QTest::newRow("not a number") << "abc" << int(MOhm) << 0u;
+        QTest::newRow("unknown range") << "5" << 4 << 0u;
+        QTest::newRow("negative range index") << "5" << -1 << 0u;
+    }
+
+    void kiloOhms()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, range);
+        QFETCH(unsigned, value);
+        QCOMPARE(valueKOhm(text, range), value);
+    }
+
+    void shownTenKiloOhms_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("0") << 0 << int(KOhm) << "0";
+        QTest::newRow("5") << 5 << int(KOhm) << "50";
+        QTest::newRow("99") << 99 << int(KOhm) << "990";
+        QTest::newRow("100") << 100 << int(MOhm) << "1";
+        QTest::newRow("105") << 105 << int(MOhm) << "1.05";
+        QTest::newRow("99999") << 99999 << int(MOhm) << "999.99";
+        QTest::newRow("100000") << 100000 << int(GOhm) << "1";
+        QTest::newRow("123450") << 123450 << int(GOhm) << "1.2345";
+        // Six significant digits round 999.99999 GOhm up.
+        QTest::newRow("99999999") << 99999999 << int(GOhm) << "1000";
+        QTest::newRow("100000000") << 100000000 << int(TOhm) << "1";
+        QTest::newRow("2000000000") << 2000000000 << int(TOhm) << "20";
+    }
+
+    void shownTenKiloOhms()
+    {
+        QFETCH(int, value);
+        QFETCH(int, range);
+        QFETCH(QString, text);
+        const Shown shown = show10k(value);
+        QCOMPARE(shown.range, range);
+        QCOMPARE(numberText(shown.number), text);
+    }
+
+    void shownKiloOhms_data()
+    {
+        QTest::addColumn<unsigned>("value");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("999") << 999u << int(KOhm) << "999";
+        QTest::newRow("1000") << 1000u << int(MOhm) << "1";
+        QTest::newRow("999999") << 999999u << int(MOhm) << "999.999";
+        QTest::newRow("1000000") << 1000000u << int(GOhm) << "1";
+        QTest::newRow("1e9") << 1000000000u << int(TOhm) << "1";
+        QTest::newRow("largest") << 4294967295u << int(TOhm) << "4.29497";
+    }
+
+    void shownKiloOhms()
+    {
+        QFETCH(unsigned, value);
+        QFETCH(int, range);
+        QFETCH(QString, text);
+        const Shown shown = showKOhm(value);
+        QCOMPARE(shown.range, range);
+        QCOMPARE(numberText(shown.number), text);
+    }
+
+    // The application's locale is tried first, a point second.
+    void commaLocale()
+    {
+        const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(readNumber(QStringLiteral("1,5")).value_or(-1), 1.5);
+        QCOMPARE(readNumber(QStringLiteral("1.5")).value_or(-1), 1.5);
+        QVERIFY(!readNumber(QStringLiteral("1.000,5")));
+        QVERIFY(fitsRange(QStringLiteral("1,25"), MOhm));
+        QVERIFY(!fitsRange(QStringLiteral("1,255"), MOhm));
+        QVERIFY(fitsRange(QStringLiteral("1,255"), MOhm, true));
+        QVERIFY(isAcceptable(QStringLiteral("1,05"), MOhm));
+        QVERIFY(!isAcceptable(QStringLiteral("1,07"), MOhm));
+        QCOMPARE(value10k(QStringLiteral("1,05"), MOhm), 105);
+        QCOMPARE(valueKOhm(QStringLiteral("2,56"), TOhm), 2560000000u);
+        // Shown texts keep the point, which still reads back.
+        QCOMPARE(numberText(1.05), QStringLiteral("1.05"));
+        QCOMPARE(value10k(numberText(1.05), MOhm), 105);
+    }
+
+    void pointLocale()
+    {
+        QCOMPARE(readNumber(QStringLiteral("1.5")).value_or(-1), 1.5);
+        QVERIFY(!readNumber(QStringLiteral("1,5")));
+        QVERIFY(!readNumber(QStringLiteral("1,000.5")));
+        QVERIFY(!readNumber(QStringLiteral("")));
+    }
+};
+
+VRC_TEST(TestResistanceRules)
+#include "tst_resistancerules.moc"
