@@ -42,8 +42,12 @@ int leadingInt(const QByteArray &text)
     return int(value);
 }
 
-QList<Line> read(const QByteArray &content)
+QList<Line> read(const QByteArray &raw)
 {
+    // CR LF counts as one line end before the pieces are cut, so that a CR
+    // never lands at the end of a piece and stays in its line.
+    QByteArray content = raw;
+    content.replace("\r\n", "\n");
     QList<Line> lines;
     qsizetype at = 0;
     while (at < content.size()) {
@@ -53,11 +57,8 @@ QList<Line> read(const QByteArray &content)
             = qMin<qsizetype>(feed < 0 ? content.size() : feed + 1, at + PieceBytes);
         QByteArray piece = content.mid(at, pieceEnd - at);
         at = pieceEnd;
-        if (piece.endsWith('\n')) {
+        if (piece.endsWith('\n'))
             piece.chop(1);
-            if (piece.endsWith('\r'))
-                piece.chop(1);
-        }
         if (piece.isEmpty())
             continue;
         const QByteArray rest = piece.mid(1);

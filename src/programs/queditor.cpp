@@ -8,12 +8,37 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+// QIntValidator lets values above its top and group separators stay in the
+// field while typing, where voltage() would then read them wrongly.
+class VoltageValidator : public QIntValidator
+{
+public:
+    using QIntValidator::QIntValidator;
+
+    State validate(QString &input, int &) const override
+    {
+        for (const QChar c : input) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        }
+        if (input.isEmpty())
+            return Intermediate;
+        bool ok = false;
+        const int volts = input.toInt(&ok);
+        if (!ok || volts > top())
+            return Invalid;
+        return volts < bottom() ? Intermediate : Acceptable;
+    }
+};
+} // namespace
+
 QUEditor::QUEditor(QWidget *parent)
     : QWidget(parent)
     , m_value(new QLineEdit(this))
     , m_remove(new QPushButton(tr("-"), this))
     , m_layout(new QHBoxLayout(this))
-    , m_validator(new QIntValidator(0, MaxVoltage, this))
+    , m_validator(new VoltageValidator(0, MaxVoltage, this))
     , m_label(new QLabel(QStringLiteral("U"), this))
 {
     m_value->setValidator(m_validator);

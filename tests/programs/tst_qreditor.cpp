@@ -92,28 +92,46 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("range");
 
-        QTest::newRow("point alone") << false << int(MOhm) << "." << "0." << int(MOhm);
-        QTest::newRow("comma alone") << false << int(MOhm) << "," << "0." << int(MOhm);
-        QTest::newRow("point then digits") << false << int(MOhm) << ".5" << "0.5" << int(MOhm);
-        QTest::newRow("k picks kOhm") << false << int(MOhm) << "12k" << "12" << int(KOhm);
-        QTest::newRow("K picks kOhm") << false << int(MOhm) << "12K" << "12" << int(KOhm);
-        QTest::newRow("g trims what GOhm refuses")
-            << false << int(MOhm) << "123.45g" << "123.4" << int(GOhm);
-        QTest::newRow("t picks TOhm") << false << int(KOhm) << "5t" << "5" << int(TOhm);
-        QTest::newRow("m in MOhm is refused") << false << int(MOhm) << "12m" << "12" << int(MOhm);
-        QTest::newRow("M in MOhm is refused") << false << int(MOhm) << "12M" << "12" << int(MOhm);
-        QTest::newRow("m in kOhm picks MOhm") << false << int(KOhm) << "12m" << "12" << int(MOhm);
-        QTest::newRow("other letter") << false << int(MOhm) << "12x" << "12" << int(MOhm);
-        QTest::newRow("minus sign") << false << int(MOhm) << "-5" << "5" << int(MOhm);
-        QTest::newRow("third MOhm decimal") << false << int(MOhm) << "1.234" << "1.23" << int(MOhm);
-        QTest::newRow("third MOhm decimal, coefficient")
-            << true << int(MOhm) << "1.2345" << "1.234" << int(MOhm);
-        QTest::newRow("MOhm above 999") << false << int(MOhm) << "1000" << "100" << int(MOhm);
-        QTest::newRow("kOhm decimal") << false << int(KOhm) << "50.5" << "50." << int(KOhm);
-        QTest::newRow("TOhm 20.0") << false << int(TOhm) << "20.0" << "20" << int(TOhm);
-        QTest::newRow("TOhm 19.99999")
-            << false << int(TOhm) << "19.99999" << "19.9999" << int(TOhm);
-        QTest::newRow("second point") << false << int(GOhm) << "1.2.3" << "1.23" << int(GOhm);
+        QTest::newRow("point alone") << false << int(MOhm) << "."
+                                     << "0." << int(MOhm);
+        QTest::newRow("comma alone") << false << int(MOhm) << ","
+                                     << "0." << int(MOhm);
+        QTest::newRow("point then digits") << false << int(MOhm) << ".5"
+                                           << "0.5" << int(MOhm);
+        QTest::newRow("k picks kOhm") << false << int(MOhm) << "12k"
+                                      << "12" << int(KOhm);
+        QTest::newRow("K picks kOhm") << false << int(MOhm) << "12K"
+                                      << "12" << int(KOhm);
+        QTest::newRow("g picks GOhm") << false << int(MOhm) << "123.45g"
+                                      << "123.45" << int(GOhm);
+        QTest::newRow("t trims what TOhm refuses") << false << int(MOhm) << "123.45t"
+                                                   << "12" << int(TOhm);
+        QTest::newRow("t picks TOhm") << false << int(KOhm) << "5t"
+                                      << "5" << int(TOhm);
+        QTest::newRow("m in MOhm is refused") << false << int(MOhm) << "12m"
+                                              << "12" << int(MOhm);
+        QTest::newRow("M in MOhm is refused") << false << int(MOhm) << "12M"
+                                              << "12" << int(MOhm);
+        QTest::newRow("m in kOhm picks MOhm") << false << int(KOhm) << "12m"
+                                              << "12" << int(MOhm);
+        QTest::newRow("other letter") << false << int(MOhm) << "12x"
+                                      << "12" << int(MOhm);
+        QTest::newRow("minus sign") << false << int(MOhm) << "-5"
+                                    << "5" << int(MOhm);
+        QTest::newRow("third MOhm decimal") << false << int(MOhm) << "1.234"
+                                            << "1.23" << int(MOhm);
+        QTest::newRow("third MOhm decimal, coefficient") << true << int(MOhm) << "1.2345"
+                                                         << "1.234" << int(MOhm);
+        QTest::newRow("MOhm above 999") << false << int(MOhm) << "1000"
+                                        << "100" << int(MOhm);
+        QTest::newRow("kOhm decimal") << false << int(KOhm) << "50.5"
+                                      << "50." << int(KOhm);
+        QTest::newRow("TOhm 20.0") << false << int(TOhm) << "20.0"
+                                   << "20" << int(TOhm);
+        QTest::newRow("TOhm 19.99999") << false << int(TOhm) << "19.99999"
+                                       << "19.9999" << int(TOhm);
+        QTest::newRow("second point") << false << int(GOhm) << "1.2.3"
+                                      << "1.23" << int(GOhm);
     }
 
     void typing()

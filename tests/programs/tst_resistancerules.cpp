@@ -159,7 +159,7 @@ private slots:
         QTest::newRow("1.001 TOhm") << "1.001" << int(TOhm) << 1001000000u;
         QTest::newRow("5 TOhm keeps the low 32 bits") << "5" << int(TOhm) << 705032704u;
         QTest::newRow("19.999 TOhm keeps the low 32 bits")
-            << "19.999" << int(TOhm) << unsigned(19999000000000ull & 0xFFFFFFFFull);
+            << "19.999" << int(TOhm) << unsigned(19999000000ull & 0xFFFFFFFFull);
         QTest::newRow("not a number") << "abc" << int(MOhm) << 0u;
         QTest::newRow("unknown range") << "5" << 4 << 0u;
         QTest::newRow("negative range index") << "5" << -1 << 0u;
