@@ -9,9 +9,12 @@
 #include "panel/qmybutton.h"
 #include "panel/qmypanel.h"
 #include "panel/qmyscreen.h"
+#include "programs/qreditor.h"
+#include "programs/queditor.h"
 #include "ui_mainwindow.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -158,6 +161,30 @@ private slots:
             click(KeyShift); // minus ten down to zero, then back to the entry page
         QVERIFY(!key(Key5)->isHidden());
         QVERIFY(!window->statusPoller()->resultsPanel()->isVisible());
+    }
+
+    void programWrittenFromTheEditorRunsOnThePanel()
+    {
+        auto *ui = window->form();
+        ui->tabs->setCurrentIndex(MainWindow::ProgrammingPage);
+        ui->deviceNameText->setText(QStringLiteral("DUT"));
+        const auto &group = window->voltageGroups().first();
+        group.line->valueField()->setText(QStringLiteral("700"));
+        group.rows.first()->setValue10k(250);
+        group.rows.first()->setValid();
+        ui->p3->setChecked(true);
+        rig->prompts.answers = {true};
+        QTest::mouseClick(ui->pushButton, Qt::LeftButton);
+        QCOMPARE(rig->prompts.shown.last().text, QStringLiteral("Saving completed."));
+
+        ui->tabs->setCurrentIndex(MainWindow::ManualPage);
+        click(KeyShift); // the first program page
+        click(KeyT); // P3
+        QCOMPARE(screen()->valueText(), QStringLiteral("DUT 700 V"));
+        click(KeyStart);
+        QCOMPARE(screen()->valueText(), QStringLiteral("2.50"));
+        QCOMPARE(screen()->unit(), 0);
+        QVERIFY(screen()->alert());
     }
 
     void unpluggingGreysThePanel()
