@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/calibratorsettings.h"
 #include "panel/faces.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 class ModelManager;
 class QCalibrator;
 class QMyButton;
+class QRadioButton;
 class QREditor;
 class QTranslator;
 class QUEditor;
@@ -133,6 +135,7 @@ private:
     int groupOfRow(const QREditor *row) const;
     void enableAddVoltageAfterLoading();
     void saveToSlot(int slot);
+    std::array<QRadioButton *, ImageLayout::ProgramSlots> slotButtons() const;
 
     int m_language = Russian;
     QSettings m_settings;

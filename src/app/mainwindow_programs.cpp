@@ -263,10 +263,14 @@ void MainWindow::enableAddVoltageAfterLoading()
 
 // Instrument slots
 
+std::array<QRadioButton *, ImageLayout::ProgramSlots> MainWindow::slotButtons() const
+{
+    return {ui->p1, ui->p2, ui->p3, ui->p4, ui->p5, ui->p6, ui->p7, ui->p8, ui->p9, ui->p10};
+}
+
 int MainWindow::selectedSlot() const
 {
-    const QRadioButton *buttons[]
-        = {ui->p1, ui->p2, ui->p3, ui->p4, ui->p5, ui->p6, ui->p7, ui->p8, ui->p9, ui->p10};
+    const auto buttons = slotButtons();
     for (int slot = 0; slot < ImageLayout::ProgramSlots; ++slot)
         if (buttons[slot]->isChecked())
             return slot;
@@ -356,9 +360,7 @@ void MainWindow::showProgramFromImage(int slot)
 
 void MainWindow::saveToSlot(int slot)
 {
-    const QRadioButton *buttons[]
-        = {ui->p1, ui->p2, ui->p3, ui->p4, ui->p5, ui->p6, ui->p7, ui->p8, ui->p9, ui->p10};
-    const_cast<QRadioButton *>(buttons[slot])->setChecked(true);
+    slotButtons()[slot]->setChecked(true);
     saveSettingsCalibrator();
 }
 

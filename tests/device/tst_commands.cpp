@@ -7,16 +7,6 @@
 
 using Direction = SimulatedTransport::Direction;
 
-namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-} // namespace
-
 class TestCommands : public QObject
 {
     Q_OBJECT

@@ -21,16 +21,6 @@
 
 using namespace Faces;
 
-namespace {
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray b;
-    for (int v : values)
-        b.append(char(v));
-    return b;
-}
-} // namespace
-
 // The whole program against the simulated instrument, driven by clicks.
 class TestEndToEnd : public QObject
 {

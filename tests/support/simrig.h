@@ -9,6 +9,16 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <initializer_list>
+
+// A report written out byte by byte, for comparing with what was sent.
+inline QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
 
 // The real link over the simulated bus, with a driven clock, scripted prompts,
 // the transfer log on and every pause recorded instead of waited.
