@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -137,6 +139,19 @@ private slots:
         // The layout shows it directly below the row it came from.
         const QLayout *layout = added->parentWidget()->layout();
         QCOMPARE(layout->indexOf(added), layout->indexOf(first) + 1);
+    }
+
+    void newRowIsScrolledIntoView()
+    {
+        Editor e;
+        for (int i = 0; i < 30; ++i)
+            e.window.addResistance(e.groups()[0].rows.last(), 100);
+        QREditor *last = e.groups()[0].rows.last();
+        QScrollArea *area = e.ui()->scrollArea;
+        // The scroll waits for the layout to place the row first.
+        QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+        const QPoint top = last->mapTo(area->viewport(), QPoint(0, 0));
+        QVERIFY(top.y() >= 0 && top.y() + last->height() <= area->viewport()->height());
     }
 
     void removingRowsAndVoltages()
