@@ -206,8 +206,9 @@ void ModelManager::showProgram(const unsigned char *report, const unsigned char 
         screen->setAlert(false);
         screen->setLines(tr("Select required "), tr("test programm "), tr("and press START"));
         screen->setView(QMyScreen::ViewLinesUnit);
-    } else if (slot <= ProgramsPerPage) {
-        const int number = ProgramsPerPage * (report[St::Page] - 1) + slot;
+    } else if (const int number = ProgramsPerPage * (report[St::Page] - 1) + slot;
+               slot <= ProgramsPerPage && number <= ImageLayout::ProgramSlots) {
+        // Page 4 holds only P10; a higher number would read past the programs.
         const unsigned char *record = programRecord(settings, number - 1);
         // Indexes come from the instrument; keep them inside the record.
         const int step = qMin<int>(report[St::StepIndex], RecordLayout::MaxVoltages - 1);

@@ -217,6 +217,9 @@ private slots:
             << 1 << Status {1, 2, 0, 0, 0, 3, 2, 1, 0}.bytes() << 3 << "2.5600" << 2 << true << "";
         QTest::newRow("program finished")
             << 1 << Status {1, 2, 0, 0, 0, 3, 3}.bytes() << 2 << "END" << 0 << false << "";
+        QTest::newRow("page 4 has no second program")
+            << 1 << Status {1, 4, 0, 0, 0, 2, 2}.bytes() << 0 << QString() << 0 << false
+            << "St=10/start_ru";
         QTest::newRow("slot above 3 leaves the screen")
             << 1 << Status {1, 2, 0, 0, 0, 4}.bytes() << 0 << QString() << 0 << false
             << "St=10/start_ru";
