@@ -140,7 +140,7 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
     if (page == 0) {
         leaveRecordPage();
         applyFaces(digitFaces());
-        applyFaces(rangeFaces(settings[ImageLayout::DeviceType]));
+        applyFaces(rangeFaces(qFromLittleEndian<qint32>(settings + ImageLayout::DeviceType)));
         showEntry(report);
     } else if (page <= 4) {
         leaveRecordPage();
