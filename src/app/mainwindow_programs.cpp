@@ -41,7 +41,6 @@ void MainWindow::createProgramContainer()
     palette.setColor(QPalette::Disabled, QPalette::Window, QColor(255, 255, 255));
     ui->scrollArea->setPalette(palette);
 
-    m_scrollTimer.setSingleShot(false);
     connect(&m_scrollTimer, &QTimer::timeout, this, &MainWindow::updateScrollBar_timer);
     connect(ui->eraseProgBtn, &QPushButton::clicked, this, &MainWindow::eraseProgramFromCalibrator);
     connect(ui->readProgBtn, &QPushButton::clicked, this, &MainWindow::loadProgramFromCalibrator);
