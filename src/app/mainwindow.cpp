@@ -133,11 +133,10 @@ void MainWindow::updateAccessHint()
 
 void MainWindow::setDeviceControlsEnabled(bool on)
 {
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui->background), static_cast<QWidget *>(ui->saveCoeffs),
-          static_cast<QWidget *>(ui->pushButton), static_cast<QWidget *>(ui->eraseProgBtn),
-          static_cast<QWidget *>(ui->readProgBtn), static_cast<QWidget *>(ui->doCalibrate),
-          static_cast<QWidget *>(ui->saveSNbtn), static_cast<QWidget *>(ui->saveType_btn)})
+    const std::initializer_list<QWidget *> controls {
+        ui->background,  ui->saveCoeffs,  ui->pushButton, ui->eraseProgBtn,
+        ui->readProgBtn, ui->doCalibrate, ui->saveSNbtn,  ui->saveType_btn};
+    for (QWidget *w : controls)
         w->setEnabled(on);
     ui->menu_4->setEnabled(on);
     ui->menu_6->setEnabled(on);
@@ -149,7 +148,7 @@ void MainWindow::onCalibratorConnected()
     setDeviceControlsEnabled(true);
     if (ui->tabs->currentIndex() == ProgrammingPage)
         ui->menu_prg->setEnabled(true);
-    applyFaces(Faces::rangeFaces(m_calibrator->deviceType()), "ModelManager");
+    Faces::apply(panelKeys(), Faces::rangeFaces(m_calibrator->deviceType()), "ModelManager");
     m_calibratorConnected = true;
     updateAccessHint();
     // Whatever page is shown, the instrument starts in manual mode.

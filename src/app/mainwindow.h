@@ -124,7 +124,6 @@ protected:
 private:
     void applyInitialFaces();
     void retranslateFaces();
-    void applyFaces(const Faces::FaceSet &faces, const char *context);
     void applyLanguage(Language language);
     void setDeviceControlsEnabled(bool on);
     void updateAccessHint();

@@ -59,27 +59,19 @@ Key panelKeyFor(int pcKey)
 }
 } // namespace
 
-void MainWindow::applyFaces(const FaceSet &faces, const char *context)
-{
-    const auto keys = panelKeys();
-    for (const KeyFace &f : faces)
-        keys[f.key]->setFace(
-            f.face.code, QCoreApplication::translate(context, f.face.image).toLatin1().constData());
-}
-
 void MainWindow::applyInitialFaces()
 {
-    applyFaces(initialFaces(), "MainWindow");
+    apply(panelKeys(), initialFaces(), "MainWindow");
 }
 
 void MainWindow::retranslateFaces()
 {
-    applyFaces(languageFaces(), "MainWindow");
+    apply(panelKeys(), languageFaces(), "MainWindow");
 }
 
 void MainWindow::onSetProgrammMode(bool)
 {
-    applyFaces(digitKeyFaces(), "MainWindow");
+    apply(panelKeys(), digitKeyFaces(), "MainWindow");
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

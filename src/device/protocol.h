@@ -3,6 +3,7 @@
 #include "device/calibratorsettings.h"
 
 #include <cstdint>
+#include <numeric>
 
 // The instrument's feature-report protocol, shared by the device link and the
 // simulated instrument. Every length includes byte 0.
@@ -84,6 +85,12 @@ inline constexpr int ProgramPhase = 22;
 inline constexpr int StepIndex = 23;
 inline constexpr int ResistanceIndex = 24;
 inline constexpr int SummedBytes = 27; // bytes 0..26 make the change test
+
+// The sum the host compares to see whether the screen changed.
+inline int byteSum(const unsigned char *report)
+{
+    return std::accumulate(report, report + SummedBytes, 0);
+}
 } // namespace Status
 
 } // namespace Protocol

@@ -1,6 +1,8 @@
 #include "panel/faces.h"
 
-#include <QtGlobal>
+#include "panel/qmybutton.h"
+
+#include <QCoreApplication>
 
 namespace Faces {
 namespace {
@@ -137,6 +139,17 @@ FaceSet recordingFaces()
         {KeyShift, {103, ":/images/minusminus.png"}},
         {KeyStart, {SaveCode, QT_TRANSLATE_NOOP("ModelManager", ":/images/save_ru.png")}},
     };
+}
+
+void setTranslatedFace(QMyButton *key, int code, const char *image, const char *context)
+{
+    key->setFace(code, QCoreApplication::translate(context, image).toLatin1().constData());
+}
+
+void apply(const Keys &keys, const FaceSet &faces, const char *context)
+{
+    for (const KeyFace &f : faces)
+        setTranslatedFace(keys[f.key], f.face.code, f.face.image, context);
 }
 
 } // namespace Faces

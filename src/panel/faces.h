@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+class QMyButton;
+
 // What the sixteen panel keys show: a key code sent on a click and a picture.
 // Pictures ending in "_ru" are translatable: the English catalogue maps them
 // to their "_en" twins.
@@ -59,5 +61,11 @@ FaceSet defaultRangeFaces();
 // The program keys of program page 1 to 4; other pages give no faces.
 FaceSet programPageFaces(int page);
 FaceSet recordingFaces();
+
+using Keys = std::array<QMyButton *, KeyCount>;
+// Puts a face on a key; a picture ending in "_ru" is looked up in the
+// catalogue context given.
+void setTranslatedFace(QMyButton *key, int code, const char *image, const char *context);
+void apply(const Keys &keys, const FaceSet &faces, const char *context);
 
 } // namespace Faces

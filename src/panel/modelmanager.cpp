@@ -13,11 +13,8 @@
 #include "panel/qmytableview.h"
 
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDir>
 #include <QtEndian>
-
-#include <numeric>
 
 namespace St = Protocol::Status;
 using namespace Faces;
@@ -34,20 +31,11 @@ constexpr int ProgramsPerPage = 3;
 constexpr Key NumericKeys[]
     = {Key1, Key3, Key7, Key2, Key4, Key5, Key6, Key8, Key9, KeyComma, Key0};
 
-int byteSum(const unsigned char *report)
-{
-    return std::accumulate(report, report + St::SummedBytes, 0);
-}
-
 quint32 displayNumberOf(const unsigned char *report)
 {
     return qFromLittleEndian<quint32>(report + St::DisplayNumber);
 }
 
-QByteArray translatedPath(const char *context, const char *path)
-{
-    return QCoreApplication::translate(context, path).toLatin1();
-}
 } // namespace
 
 ModelManager::ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator)
@@ -86,7 +74,7 @@ void ModelManager::run()
             applyFaces(defaultRangeFaces());
         return;
     }
-    const int sum = byteSum(report);
+    const int sum = St::byteSum(report);
     if (sum != m_lastSum || m_refreshPending) {
         m_lastSum = sum;
         m_refreshPending = false;
@@ -140,7 +128,7 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
     if (page == 0) {
         leaveRecordPage();
         applyFaces(digitFaces());
-        applyFaces(rangeFaces(qFromLittleEndian<qint32>(settings + ImageLayout::DeviceType)));
+        applyFaces(rangeFaces(qint32(imageU32(settings, ImageLayout::DeviceType))));
         showEntry(report);
     } else if (page <= 4) {
         leaveRecordPage();
@@ -153,10 +141,10 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
         m_panel->show();
         showEntry(report);
         applyFaces(recordingFaces());
-        m_panel->clearButton()->setFace(
-            0, translatedPath("ModelManager", QT_TR_NOOP(":/images/clear_ru.png")).constData());
-        m_panel->exportButton()->setFace(
-            0, translatedPath("ModelManager", QT_TR_NOOP(":/images/export_ru.png")).constData());
+        setTranslatedFace(m_panel->clearButton(), 0, QT_TR_NOOP(":/images/clear_ru.png"),
+                          "ModelManager");
+        setTranslatedFace(m_panel->exportButton(), 0, QT_TR_NOOP(":/images/export_ru.png"),
+                          "ModelManager");
         if (!m_saveConnected) {
             connect(key(KeyStart), &QMyButton::buttonClicked, this, &ModelManager::onSaveValue);
             m_saveConnected = true;
@@ -194,7 +182,7 @@ void ModelManager::showEntry(const unsigned char *report)
         screen->setView(QMyScreen::ViewLinesUnit);
     }
     if (entering && (flags & StartOfferedFlag))
-        setFace(KeyStart, 10, translatedPath("ModelManager", QT_TR_NOOP(":/images/start_ru.png")));
+        setFace(KeyStart, 10, QT_TR_NOOP(":/images/start_ru.png"));
     screen->setAlert(flags & AlertFlag);
 }
 
@@ -249,8 +237,8 @@ void ModelManager::showProgram(const unsigned char *report, const unsigned char 
         }
     }
     if (slot != 0) {
-        setFace(KeyStart, 10, translatedPath("ModelManager", QT_TR_NOOP(":/images/start_ru.png")));
-        setFace(Key0, 2, translatedPath("ModelManager", QT_TR_NOOP(":/images/0_ru.png")));
+        setFace(KeyStart, 10, QT_TR_NOOP(":/images/start_ru.png"));
+        setFace(Key0, 2, QT_TR_NOOP(":/images/0_ru.png"));
     } else {
         setFace(KeyShift, 1, ":/images/shift.png");
         setFace(Key0, 2, ":/images/na.png");
@@ -259,13 +247,12 @@ void ModelManager::showProgram(const unsigned char *report, const unsigned char 
 
 void ModelManager::applyFaces(const FaceSet &faces)
 {
-    for (const KeyFace &f : faces)
-        setFace(f.key, f.face.code, translatedPath("ModelManager", f.face.image));
+    Faces::apply(m_widgets.keys, faces, "ModelManager");
 }
 
-void ModelManager::setFace(Key k, int code, const QByteArray &image)
+void ModelManager::setFace(Key k, int code, const char *image)
 {
-    key(k)->setFace(code, image.constData());
+    setTranslatedFace(key(k), code, image, "ModelManager");
 }
 
 void ModelManager::focusBackground()

@@ -68,7 +68,7 @@ private:
     void showProgram(const unsigned char *report, const unsigned char *settings);
     void leaveRecordPage();
     void applyFaces(const Faces::FaceSet &faces);
-    void setFace(Faces::Key key, int code, const QByteArray &image);
+    void setFace(Faces::Key key, int code, const char *image);
     QMyButton *key(Faces::Key k) const { return m_widgets.keys[k]; }
     void focusBackground();
 

@@ -5,7 +5,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <numeric>
 
 void PanelState::writeStatus(unsigned char *report) const
 {
@@ -29,10 +28,8 @@ void StatusReporter::write(const PanelState &state, unsigned char *report)
     static_assert(sizeof(m_last) == StatusLength);
     state.writeStatus(report);
     report[SpareByte] = m_last[SpareByte];
-    const auto sum = [](const unsigned char *r) {
-        return std::accumulate(r, r + Status::SummedBytes, 0);
-    };
-    if (m_any && std::memcmp(report, m_last, StatusLength) != 0 && sum(report) == sum(m_last))
+    if (m_any && std::memcmp(report, m_last, StatusLength) != 0
+        && Status::byteSum(report) == Status::byteSum(m_last))
         report[SpareByte] ^= 1;
     std::memcpy(m_last, report, StatusLength);
     m_any = true;

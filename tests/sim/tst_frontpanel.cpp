@@ -10,7 +10,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -472,9 +471,6 @@ class TestStatusReporter : public QObject
 private slots:
     void changeWhoseSumCancelsOutStillChangesTheSum()
     {
-        const auto sum = [](const unsigned char *r) {
-            return std::accumulate(r, r + Protocol::Status::SummedBytes, 0);
-        };
         StatusReporter reporter;
         PanelState state;
         state.mode = PanelState::Working;
@@ -490,7 +486,7 @@ private slots:
         state.programPhase = 3; // +1
         state.resistanceIndex = 0; // -1
         reporter.write(state, changed);
-        QVERIFY(sum(changed) != sum(first));
+        QVERIFY(Protocol::Status::byteSum(changed) != Protocol::Status::byteSum(first));
         QCOMPARE(changed[Protocol::Status::ProgramPhase], 3);
     }
 };
