@@ -1,11 +1,11 @@
 #include "device/hidapitransport.h"
 
+#include "device/featurereply.h"
 #include "device/protocol.h"
 
 #include <hidapi.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 // hid_get_product_string fills at most this many wide characters.
@@ -106,13 +106,8 @@ bool HidapiTransport::hidGetFeature(unsigned char *buffer, int length)
 {
     if (!m_device || !buffer || length <= 0)
         return false;
-    const int got = hid_get_feature_report(m_device, buffer, size_t(length));
-    if (got < 0)
-        return false;
-    // A short reply must not leave bytes of an earlier report behind.
-    if (got < length)
-        std::memset(buffer + got, 0, size_t(length - got));
-    return true;
+    return completeFeatureReply(buffer, length,
+                                hid_get_feature_report(m_device, buffer, size_t(length)));
 }
 
 bool HidapiTransport::hidSetFeature(const unsigned char *buffer, int length)

@@ -55,6 +55,9 @@ inline constexpr int ChunkWriteDataAt = 5;
 inline constexpr std::uint16_t ChecksumLeadMarker = 0xAA55;
 inline constexpr std::uint16_t ChecksumTailMarker = 0xFACE;
 inline constexpr int MaxReadAttempts = 51;
+// Attempts of one read that may end in a failed transfer: a silent instrument
+// costs the kernel's timeout per request.
+inline constexpr int MaxUnansweredReadAttempts = 3;
 
 // Command report: 9, code, 0, 32-bit argument.
 enum Command : unsigned char {

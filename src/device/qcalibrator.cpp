@@ -52,6 +52,7 @@ bool QCalibrator::connect()
         if (!handshake())
             continue;
         if (m_updateMode || readSettings()) {
+            forgetFailedPolls();
             m_connected = true;
             emit connected();
             return true;
@@ -67,6 +68,14 @@ void QCalibrator::pause(std::chrono::milliseconds duration) const
         m_pauses.wait(duration);
     else if (duration.count() > 0)
         std::this_thread::sleep_for(duration);
+}
+
+std::chrono::milliseconds QCalibrator::now() const
+{
+    if (m_pauses.now)
+        return m_pauses.now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 bool QCalibrator::disconnect()
@@ -115,51 +124,59 @@ bool QCalibrator::sendCommand(unsigned char code, std::uint32_t argument)
 
 // --- Settings image transfer ------------------------------------------------
 
-bool QCalibrator::readImageChunks(CalibratorSettings &image)
+// Ok once every chunk is in place; the checksum is not checked here.
+QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
 {
     for (int k = 0; k < ImageChunks; ++k) {
         unsigned char reply[ImageChunkLength] = {ImageChunkReport};
         if (!m_transport->hidGetFeature(reply, ImageChunkLength))
-            return false;
+            return ReadOutcome::TransferFailed;
         const int offset = qFromLittleEndian<std::int16_t>(reply + ChunkReplyOffsetAt);
         const int length = qFromLittleEndian<std::int16_t>(reply + ChunkReplyLengthAt);
         // A reply that would place data outside the image or the chunk is not
         // from a sound instrument: the attempt fails rather than corrupt memory.
         if (offset < 0 || length < 0 || length > ChunkDataSize
             || offset + length > ImageLayout::ImageSize)
-            return false;
+            return ReadOutcome::BadReply;
         std::memcpy(image.data() + offset, reply + ChunkReplyDataAt, size_t(length));
     }
-    return true;
+    return ReadOutcome::Ok;
 }
 
 QCalibrator::ReadOutcome QCalibrator::readAttempt(CalibratorSettings &image)
 {
-    if (!readImageChunks(image))
-        return ReadOutcome::Failed;
+    const ReadOutcome chunks = readImageChunks(image);
+    if (chunks != ReadOutcome::Ok)
+        return chunks;
     unsigned char reply[ChecksumLength] = {ChecksumReport};
-    if (!m_transport->hidGetFeature(reply, ChecksumLength)
-        || qFromLittleEndian<std::uint16_t>(reply) != ChecksumLeadMarker
+    if (!m_transport->hidGetFeature(reply, ChecksumLength))
+        return ReadOutcome::TransferFailed;
+    if (qFromLittleEndian<std::uint16_t>(reply) != ChecksumLeadMarker
         || qFromLittleEndian<std::uint16_t>(reply + 4) != ChecksumTailMarker)
-        return ReadOutcome::Failed;
+        return ReadOutcome::BadReply;
     if (imageChecksum(image.data()) != qFromLittleEndian<std::uint16_t>(reply + 2))
         return ReadOutcome::ChecksumMismatch;
-    return ReadOutcome::Verified;
+    return ReadOutcome::Ok;
 }
 
 // The image is read into a scratch copy; the held copy changes only when the
-// instrument's checksum confirmed the whole read.
+// instrument's checksum confirmed the whole read. An instrument that answers
+// wrongly gets every attempt; one that does not answer costs the kernel's
+// timeout per request, so it gets only a few.
 bool QCalibrator::readSettings()
 {
     CalibratorSettings scratch = m_image;
+    int unanswered = 0;
     for (int attempt = 0; attempt < MaxReadAttempts; ++attempt) {
         const ReadOutcome outcome = readAttempt(scratch);
-        if (outcome == ReadOutcome::Verified) {
+        if (outcome == ReadOutcome::Ok) {
             m_image = scratch;
             return true;
         }
         if (outcome == ReadOutcome::ChecksumMismatch)
             pause(m_pauses.afterChecksumMismatch);
+        if (outcome == ReadOutcome::TransferFailed && ++unanswered == MaxUnansweredReadAttempts)
+            break;
     }
     prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
     return false;
@@ -302,7 +319,36 @@ bool QCalibrator::readStatus(unsigned char *buffer)
         return false;
     std::memset(buffer, 0, Status::SummedBytes);
     buffer[0] = StatusReportId;
-    return m_transport->hidGetFeature(buffer, StatusLength);
+    const std::chrono::milliseconds start = now();
+    if (m_transport->hidGetFeature(buffer, StatusLength)) {
+        forgetFailedPolls();
+        return true;
+    }
+    if (m_connected)
+        countFailedPoll(now() - start);
+    return false;
+}
+
+// The monitor sees only changes in the number of candidates: an instrument
+// replugged between two ticks leaves the open handle dead with the count
+// unchanged, and a hung one lets each poll run into the kernel's timeout.
+void QCalibrator::countFailedPoll(std::chrono::milliseconds took)
+{
+    ++m_failedPolls;
+    m_failedPollTime += took;
+    if (m_failedPolls < FailedPollsBeforeReset && m_failedPollTime <= FailedPollTimeBeforeReset)
+        return;
+    forgetFailedPolls();
+    m_transport->hidClose();
+    m_connected = false;
+    m_deviceCount = -1; // the next tick finds the count changed and searches again
+    emit disconnected();
+}
+
+void QCalibrator::forgetFailedPolls()
+{
+    m_failedPolls = 0;
+    m_failedPollTime = {};
 }
 
 // --- Firmware transfer -----------------------------------------------------------

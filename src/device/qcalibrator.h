@@ -11,13 +11,15 @@
 class HidTransport;
 
 // Waits the link makes between transfers, so the instrument can keep up. The
-// thread does nothing else meanwhile; tests replace the wait to observe it.
+// thread does nothing else meanwhile; tests replace the wait to observe it, and
+// the clock that times failed transfers to drive it.
 struct LinkPauses
 {
     std::chrono::milliseconds afterImageChunk {2};
     std::chrono::milliseconds afterChecksumMismatch {50};
     std::chrono::milliseconds afterFirmwareChunk {30};
     std::function<void(std::chrono::milliseconds)> wait;
+    std::function<std::chrono::milliseconds()> now; // empty: the steady clock
 };
 
 // The device link: finds the instrument among the HID candidates, performs the
@@ -28,6 +30,11 @@ class QCalibrator : public QObject
 {
     Q_OBJECT
 public:
+    // Status polls that fail in a row, by number or by the time they took,
+    // before the link is dropped as dead and the next tick searches again.
+    static constexpr int FailedPollsBeforeReset = 10;
+    static constexpr std::chrono::milliseconds FailedPollTimeBeforeReset {5000};
+
     explicit QCalibrator(HidTransport *transport, QObject *parent = nullptr);
     ~QCalibrator() override;
 
@@ -81,14 +88,17 @@ public:
     void setPauses(const LinkPauses &pauses) { m_pauses = pauses; }
 
 private:
-    enum class ReadOutcome { Verified, Failed, ChecksumMismatch };
+    enum class ReadOutcome { Ok, TransferFailed, BadReply, ChecksumMismatch };
 
     bool handshake();
     bool sendReport(unsigned char reportId, const unsigned char *data, int length);
     bool sendCommand(unsigned char code, std::uint32_t argument = 0);
-    bool readImageChunks(CalibratorSettings &image);
+    ReadOutcome readImageChunks(CalibratorSettings &image);
     ReadOutcome readAttempt(CalibratorSettings &image);
     void pause(std::chrono::milliseconds duration) const;
+    std::chrono::milliseconds now() const;
+    void countFailedPoll(std::chrono::milliseconds took);
+    void forgetFailedPolls();
 
     HidTransport *m_transport;
     int m_deviceCount = -1;
@@ -100,5 +110,7 @@ private:
     bool m_updateMode = false;
     std::uint32_t m_firmwareSum = 0;
     std::uint32_t m_firmwareByteCount = 0;
+    int m_failedPolls = 0; // in a row, while connected
+    std::chrono::milliseconds m_failedPollTime {0};
     LinkPauses m_pauses;
 };

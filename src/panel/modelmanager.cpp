@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QEvent>
 #include <QtEndian>
 
 namespace St = Protocol::Status;
@@ -46,11 +47,15 @@ ModelManager::ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator)
 {
     m_panel->hide();
     m_panel->table()->setModel(m_results);
-    if (m_widgets.keyColumn) {
-        // It stands in for the numeric keys, so it takes at least their width.
-        m_panel->setMinimumWidth(m_widgets.keyColumn->minimumSize().width());
-        m_widgets.keyColumn->addWidget(m_panel, 0);
+    // The panel lies over the numeric keys, which keep their place while
+    // hidden, so that no other key moves when the recording page comes up.
+    for (Key k : NumericKeys) {
+        QSizePolicy policy = key(k)->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        key(k)->setSizePolicy(policy);
     }
+    if (m_widgets.background)
+        m_widgets.background->installEventFilter(this);
     connect(m_panel->table(), &QMyTableView::deleteRow, this, &ModelManager::onDeleteRow);
     connect(m_panel->clearButton(), &QMyButton::buttonClicked, this, &ModelManager::onClearValues);
     connect(m_panel->exportButton(), &QMyButton::buttonClicked, this,
@@ -138,6 +143,7 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
     } else if (page == RecordPage) {
         for (Key k : NumericKeys)
             key(k)->hide();
+        coverKeyColumn();
         m_panel->show();
         showEntry(report);
         applyFaces(recordingFaces());
@@ -151,6 +157,21 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
         }
         m_pendingValue = recordedValue(displayNumberOf(report), report[St::UnitCode]);
     }
+}
+
+void ModelManager::coverKeyColumn()
+{
+    if (m_widgets.keyColumn)
+        m_panel->setGeometry(m_widgets.keyColumn->geometry());
+    m_panel->raise();
+}
+
+bool ModelManager::eventFilter(QObject *watched, QEvent *event)
+{
+    // The layout has placed the keys anew by the time the filter sees this.
+    if (watched == m_widgets.background && event->type() == QEvent::Resize && m_panel->isVisible())
+        coverKeyColumn();
+    return QObject::eventFilter(watched, event);
 }
 
 void ModelManager::leaveRecordPage()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/qcalibrator.h"
 #include "panel/faces.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 class MeasureResultsModel;
 class QBoxLayout;
-class QCalibrator;
 class QMyButton;
 class QMyPanel;
 class QMyScreen;
@@ -23,7 +23,7 @@ struct PanelWidgets
     std::array<QMyButton *, Faces::KeyCount> keys {};
     // The grey area behind the panel; the recorded-values panel lives in it.
     QWidget *background = nullptr;
-    // The column of numeric keys that the recorded-values panel joins.
+    // The column of numeric keys that the recorded-values panel covers.
     QBoxLayout *keyColumn = nullptr;
 };
 
@@ -36,7 +36,8 @@ class ModelManager : public QObject
 
 public:
     static constexpr int InitialSum = 0xABCDEF; // no 27-byte sum reaches it
-    static constexpr int FailuresBeforeReset = 10;
+    // The link gives the instrument up at the same point.
+    static constexpr int FailuresBeforeReset = QCalibrator::FailedPollsBeforeReset;
 
     ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator);
     ~ModelManager() override;
@@ -62,7 +63,11 @@ public slots:
     void onClearValues(int code);
     void onExportValues(int code);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void coverKeyColumn();
     void showPage(const unsigned char *report, const unsigned char *settings);
     void showEntry(const unsigned char *report);
     void showProgram(const unsigned char *report, const unsigned char *settings);

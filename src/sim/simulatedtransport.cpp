@@ -1,5 +1,6 @@
 #include "sim/simulatedtransport.h"
 
+#include "device/featurereply.h"
 #include "device/protocol.h"
 #include "sim/simclock.h"
 #include "sim/virtualhiddevice.h"
@@ -8,7 +9,7 @@
 
 #include <cstring>
 
-SimulatedTransport::SimulatedTransport(const SimClock *clock)
+SimulatedTransport::SimulatedTransport(SimClock *clock)
     : m_clock(clock)
 {
 }
@@ -134,33 +135,58 @@ int SimulatedTransport::transferCount(Direction direction, int reportId) const
     return int(m_counters[direction == Direction::Get ? 0 : 1][reportId & 0xFF]);
 }
 
-const SimulatedTransport::Fault *SimulatedTransport::faultFor(Direction direction, int reportId,
-                                                              qint64 number, bool tamper) const
+const SimulatedTransport::Fault *SimulatedTransport::faultFor(Fault::Kind kind, Direction direction,
+                                                              int reportId, qint64 number) const
 {
     for (const Fault &fault : m_faults) {
-        if (fault.direction == direction && fault.reportId == reportId && number >= fault.first
-            && number <= fault.last && bool(fault.tamper) == tamper)
+        if (fault.kind == kind && fault.direction == direction && fault.reportId == reportId
+            && number >= fault.first && number <= fault.last)
             return &fault;
     }
     return nullptr;
 }
 
-void SimulatedTransport::addFault(Direction direction, int reportId, int nth, int count,
-                                  Tamper tamper)
+// A slow failure takes its time before the transfer gives up.
+bool SimulatedTransport::failsNow(Direction direction, int reportId, qint64 number)
 {
-    const qint64 first = counter(direction, reportId) + nth;
-    const qint64 last = count < 0 ? std::numeric_limits<qint64>::max() : first + count - 1;
-    m_faults.append({direction, reportId, first, last, std::move(tamper)});
+    const Fault *fault = faultFor(Fault::Kind::Fail, direction, reportId, number);
+    if (fault && fault->delayMs > 0)
+        m_clock->advance(fault->delayMs);
+    return fault != nullptr;
+}
+
+void SimulatedTransport::addFault(Fault fault, int nth, int count)
+{
+    fault.first = counter(fault.direction, fault.reportId) + nth;
+    fault.last = count < 0 ? std::numeric_limits<qint64>::max() : fault.first + count - 1;
+    m_faults.append(std::move(fault));
 }
 
 void SimulatedTransport::failTransfers(Direction direction, int reportId, int nth, int count)
 {
-    addFault(direction, reportId, nth, count, {});
+    addFault({Fault::Kind::Fail, direction, reportId}, nth, count);
+}
+
+void SimulatedTransport::failTransfersSlowly(Direction direction, int reportId, qint64 delayMs,
+                                             int nth, int count)
+{
+    Fault fault {Fault::Kind::Fail, direction, reportId};
+    fault.delayMs = delayMs;
+    addFault(std::move(fault), nth, count);
 }
 
 void SimulatedTransport::tamperReplies(int reportId, Tamper tamper, int nth, int count)
 {
-    addFault(Direction::Get, reportId, nth, count, std::move(tamper));
+    Fault fault {Fault::Kind::Alter, Direction::Get, reportId};
+    fault.tamper = std::move(tamper);
+    addFault(std::move(fault), nth, count);
+}
+
+void SimulatedTransport::cutReplies(int reportId, int bytes, int nth, int count)
+{
+    Fault fault {Fault::Kind::Cut, Direction::Get, reportId};
+    fault.replyBytes = bytes;
+    addFault(std::move(fault), nth, count);
 }
 
 void SimulatedTransport::clearFaults()
@@ -192,11 +218,13 @@ bool SimulatedTransport::hidGetFeature(unsigned char *buffer, int length)
         return false;
     const int reportId = buffer[0];
     const qint64 number = ++counter(Direction::Get, reportId);
-    bool ok = isLive(m_open) && !faultFor(Direction::Get, reportId, number, false)
+    bool ok = isLive(m_open) && !failsNow(Direction::Get, reportId, number)
         && m_ports[m_open.port].device->getFeature(buffer, length);
     if (ok) {
-        if (const Fault *fault = faultFor(Direction::Get, reportId, number, true))
+        if (const Fault *fault = faultFor(Fault::Kind::Alter, Direction::Get, reportId, number))
             fault->tamper(buffer, length);
+        const Fault *cut = faultFor(Fault::Kind::Cut, Direction::Get, reportId, number);
+        ok = completeFeatureReply(buffer, length, cut ? cut->replyBytes : length);
     }
     record(Direction::Get, buffer, length, ok);
     return ok;
@@ -208,7 +236,7 @@ bool SimulatedTransport::hidSetFeature(const unsigned char *buffer, int length)
         return false;
     const int reportId = buffer[0];
     const qint64 number = ++counter(Direction::Set, reportId);
-    const bool ok = isLive(m_open) && !faultFor(Direction::Set, reportId, number, false)
+    const bool ok = isLive(m_open) && !failsNow(Direction::Set, reportId, number)
         && m_ports[m_open.port].device->setFeature(buffer, length);
     record(Direction::Set, buffer, length, ok);
     return ok;

@@ -26,7 +26,8 @@ public:
     using Tamper = std::function<void(unsigned char *reply, int length)>;
     static constexpr int Forever = -1;
 
-    explicit SimulatedTransport(const SimClock *clock);
+    // The clock is advanced by transfers that fail slowly.
+    explicit SimulatedTransport(SimClock *clock);
 
     // Devices are listed in the order they were plugged; the transport does not own them.
     void plug(VirtualHidDevice *device, qint64 delayMs = 0);
@@ -36,9 +37,15 @@ public:
     int inaccessibleCount() const { return m_inaccessible; }
 
     // Fault injection, counted in transfers of one direction and report ID from
-    // now on: the nth (1-based) and the count - 1 after it fail, or are altered.
+    // now on: the nth (1-based) and the count - 1 after it fail, or are altered or cut.
     void failTransfers(Direction direction, int reportId, int nth = 1, int count = 1);
+    // Each failure first lets delayMs go by, like a request that runs into the
+    // kernel's timeout because the device does not answer.
+    void failTransfersSlowly(Direction direction, int reportId, qint64 delayMs, int nth = 1,
+                             int count = 1);
     void tamperReplies(int reportId, Tamper tamper, int nth = 1, int count = Forever);
+    // Only the first `bytes` of the device's reply reach the host.
+    void cutReplies(int reportId, int bytes, int nth = 1, int count = 1);
     void clearFaults();
 
     void setLogging(bool on) { m_logging = on; }
@@ -73,11 +80,15 @@ private:
     };
     struct Fault
     {
+        enum class Kind { Fail, Alter, Cut };
+        Kind kind;
         Direction direction;
         int reportId;
-        qint64 first;
-        qint64 last;
-        Tamper tamper; // empty: the transfer fails
+        qint64 first = 0;
+        qint64 last = 0;
+        Tamper tamper {}; // Alter
+        qint64 delayMs = 0; // Fail
+        int replyBytes = 0; // Cut
     };
 
     Port *portOf(VirtualHidDevice *device);
@@ -85,11 +96,12 @@ private:
     Handle handleFor(int port);
     bool isLive(const Handle &handle);
     qint64 &counter(Direction direction, int reportId);
-    void addFault(Direction direction, int reportId, int nth, int count, Tamper tamper);
-    const Fault *faultFor(Direction direction, int reportId, qint64 number, bool tamper) const;
+    void addFault(Fault fault, int nth, int count);
+    const Fault *faultFor(Fault::Kind kind, Direction direction, int reportId, qint64 number) const;
+    bool failsNow(Direction direction, int reportId, qint64 number);
     void record(Direction direction, const unsigned char *bytes, int length, bool ok);
 
-    const SimClock *m_clock;
+    SimClock *m_clock;
     QList<Port> m_ports;
     QList<int> m_candidates; // port of each listed candidate
     int m_inaccessible = 0;

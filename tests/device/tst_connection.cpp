@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <numeric>
+
 using Direction = SimulatedTransport::Direction;
 
 class TestConnection : public QObject
@@ -190,11 +192,24 @@ private slots:
         QCOMPARE(rig.transport.transferCount(Direction::Get, 7), updateMode ? 0 : 387);
     }
 
+    void failedHelloIsPassedOverSilently_data()
+    {
+        QTest::addColumn<int>("replyBytes"); // -1: the transfer fails
+        QTest::newRow("transfer fails") << -1;
+        QTest::newRow("reply one byte short") << 4;
+        QTest::newRow("reply of one byte") << 1;
+    }
+
     void failedHelloIsPassedOverSilently()
     {
+        QFETCH(int, replyBytes);
         SimRig rig;
-        rig.transport.failTransfers(Direction::Get, 5);
+        if (replyBytes < 0)
+            rig.transport.failTransfers(Direction::Get, 5);
+        else
+            rig.transport.cutReplies(5, replyBytes);
         QVERIFY(!rig.connectInstrument());
+        QVERIFY(rig.transport.sent(5).isEmpty());
         QVERIFY(rig.prompts.shown.isEmpty());
         QVERIFY(!rig.link.isConnected());
     }
@@ -212,6 +227,109 @@ private slots:
         QCOMPARE(rig.prompts.shown[0].kind, QStringLiteral("critical"));
         QCOMPARE(rig.prompts.shown[0].title, QStringLiteral("Error"));
         QCOMPARE(rig.prompts.shown[0].text, QStringLiteral("Cannot read settings from VRC!"));
+    }
+
+    // Unplugged and plugged again between two ticks: the count never changed,
+    // so only the failing polls can tell that the open handle is dead.
+    void replugBetweenTicksIsFoundByFailingPolls()
+    {
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        rig.transport.unplug(&rig.instrument);
+        rig.transport.plug(&rig.instrument);
+        QVERIFY(rig.link.connect());
+        QCOMPARE(down.count(), 0);
+
+        unsigned char status[28];
+        for (int poll = 1; poll < QCalibrator::FailedPollsBeforeReset; ++poll) {
+            QVERIFY(!rig.link.readStatus(status));
+            rig.clock.advance(1000); // time between polls is not time spent failing
+        }
+        QCOMPARE(down.count(), 0);
+        QVERIFY(rig.link.isConnected());
+        QVERIFY(!rig.link.readStatus(status));
+        QCOMPARE(down.count(), 1);
+        QVERIFY(!rig.link.isConnected());
+        for (int poll = 0; poll < 2 * QCalibrator::FailedPollsBeforeReset; ++poll)
+            QVERIFY(!rig.link.readStatus(status));
+        QCOMPARE(down.count(), 1); // an idle link has nothing more to drop
+
+        rig.link.connect();
+        QCOMPARE(up.count(), 1);
+        QVERIFY(rig.link.isConnected());
+        QVERIFY(rig.link.readStatus(status));
+        QCOMPARE(rig.held(), rig.stored());
+    }
+
+    void slowFailingPollsDropTheLinkAfterFiveSeconds_data()
+    {
+        QTest::addColumn<QList<int>>("delays"); // milliseconds each failed poll takes
+        QTest::newRow("two of 3 s") << QList<int> {3000, 3000};
+        QTest::newRow("one past the timeout") << QList<int> {5001};
+        QTest::newRow("exactly 5 s is not more") << QList<int> {2500, 2500, 1};
+    }
+
+    void slowFailingPollsDropTheLinkAfterFiveSeconds()
+    {
+        QFETCH(QList<int>, delays);
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        for (int i = 0; i < delays.size(); ++i)
+            rig.transport.failTransfersSlowly(Direction::Get, 6, delays[i], i + 1);
+        const qint64 start = rig.clock.nowMs();
+        unsigned char status[28];
+        for (int poll = 1; poll <= delays.size(); ++poll) {
+            QVERIFY(!rig.link.readStatus(status));
+            QCOMPARE(down.count(), poll < delays.size() ? 0 : 1);
+        }
+        QVERIFY(!rig.link.isConnected());
+        QCOMPARE(rig.clock.nowMs() - start, std::accumulate(delays.begin(), delays.end(), 0));
+    }
+
+    void goodPollOrNewConnectionStartsAFreshRun()
+    {
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        unsigned char status[28];
+        // Twice 9 failures of 0.4 s: only the good poll between keeps both
+        // the count and the time under their limits.
+        for (int run = 0; run < 2; ++run) {
+            rig.transport.failTransfersSlowly(Direction::Get, 6, 400, 1, 9);
+            for (int poll = 0; poll < 9; ++poll)
+                QVERIFY(!rig.link.readStatus(status));
+            QVERIFY(rig.link.readStatus(status));
+        }
+        QCOMPARE(down.count(), 0);
+
+        // 9 failures, then a connection anew as another candidate joins.
+        rig.transport.failTransfers(Direction::Get, 6, 1, 10);
+        for (int poll = 0; poll < 9; ++poll)
+            QVERIFY(!rig.link.readStatus(status));
+        ForeignHidDevice other;
+        rig.transport.plug(&other);
+        rig.link.connect();
+        QVERIFY(!rig.link.readStatus(status));
+        QCOMPARE(down.count(), 0);
+        QVERIFY(rig.link.isConnected());
+    }
+
+    void pollsInUpdateModeAreNotCounted()
+    {
+        SimRig rig;
+        rig.instrument.powerUpInUpdateMode();
+        QVERIFY(rig.connectInstrument());
+        rig.transport.clearLog();
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        unsigned char status[28];
+        for (int poll = 0; poll < 2 * QCalibrator::FailedPollsBeforeReset; ++poll)
+            QVERIFY(!rig.link.readStatus(status));
+        QVERIFY(rig.transport.log().isEmpty());
+        QCOMPARE(down.count(), 0);
+        QVERIFY(rig.link.isConnected());
     }
 
     void unopenableInterfaceIsNotACandidate()

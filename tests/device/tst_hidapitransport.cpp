@@ -1,7 +1,10 @@
+#include "device/featurereply.h"
 #include "device/hidapitransport.h"
 #include "testmain.h"
 
 #include <QTest>
+
+#include <cstring>
 
 // Runs against the machine's real HID bus, which holds no instrument here.
 class TestHidapiTransport : public QObject
@@ -30,6 +33,29 @@ private slots:
         transport.hidClose();
         transport.hidFreeDeviceList();
         QVERIFY(!transport.hidOpen(0));
+    }
+
+    // The rule both transports apply to what a Get Feature brought back.
+    void shortReplyFailsWithTheRestZeroed_data()
+    {
+        QTest::addColumn<int>("received"); // -1: the call failed
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("whole report") << 7 << true;
+        QTest::newRow("one byte short") << 6 << false;
+        QTest::newRow("empty reply") << 0 << false;
+        QTest::newRow("failed call") << -1 << false;
+    }
+
+    void shortReplyFailsWithTheRestZeroed()
+    {
+        QFETCH(int, received);
+        QFETCH(bool, ok);
+        unsigned char report[7];
+        std::memset(report, 0x5A, sizeof report);
+        QCOMPARE(completeFeatureReply(report, 7, received), ok);
+        const int kept = qMax(received, 0);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(report), 7),
+                 QByteArray(kept, '\x5A') + QByteArray(7 - kept, '\0'));
     }
 };
 

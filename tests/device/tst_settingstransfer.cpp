@@ -135,6 +135,81 @@ private slots:
         }
     }
 
+    // Each request to a silent instrument runs into the kernel's timeout.
+    void silentInstrumentGivesUpAfterThreeAttempts()
+    {
+        ReadRig rig;
+        const qint64 start = rig.clock.nowMs();
+        rig.transport.failTransfersSlowly(Direction::Get, 7, 5000, 1, SimulatedTransport::Forever);
+        rig.transport.failTransfersSlowly(Direction::Get, 11, 5000, 1, SimulatedTransport::Forever);
+        QVERIFY(!rig.link.readSettings());
+        const QList<SimulatedTransport::Transfer> log = rig.transport.log();
+        QCOMPARE(log.size(), 3);
+        for (const SimulatedTransport::Transfer &t : log) {
+            QVERIFY(t.direction == Direction::Get && !t.ok);
+            QCOMPARE(int(t.bytes[0]), 7);
+        }
+        QCOMPARE(rig.clock.nowMs() - start, 3 * 5000);
+        QCOMPARE(rig.prompts.shown.size(), 1);
+        QCOMPARE(rig.prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(rig.prompts.shown[0].text, QStringLiteral("Cannot read settings from VRC!"));
+        QCOMPARE(rig.held(), rig.firstImage);
+    }
+
+    // One letter per attempt: F a chunk get fails, K the checksum get fails,
+    // B a chunk reply lands outside the image, M wrong checksum markers, C a
+    // checksum mismatch. The attempt after the script reads cleanly.
+    void onlyUnansweredAttemptsCountTowardGivingUp_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("two unanswered, then a good read") << "FF" << true;
+        QTest::newRow("third unanswered") << "FKF" << false;
+        QTest::newRow("bad replies in between") << "BFMBCKBMC" << true;
+        QTest::newRow("third unanswered among bad replies") << "BFMBCKBMCF" << false;
+    }
+
+    void onlyUnansweredAttemptsCountTowardGivingUp()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, read);
+        ReadRig rig;
+        int chunkGets = 0;
+        int checksumGets = 0;
+        for (const QChar step : script) {
+            const char c = step.toLatin1();
+            if (c == 'F')
+                rig.transport.failTransfers(Direction::Get, 7, chunkGets + 1);
+            else if (c == 'B')
+                rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(-1, 32), chunkGets + 1, 1);
+            if (c == 'F' || c == 'B') {
+                ++chunkGets;
+                continue;
+            }
+            chunkGets += Chunks;
+            ++checksumGets;
+            if (c == 'K')
+                rig.transport.failTransfers(Direction::Get, 11, checksumGets);
+            else if (c == 'M')
+                rig.transport.tamperReplies(11, Tampers::wrongChecksumMarkers(), checksumGets, 1);
+            else
+                rig.transport.tamperReplies(11, Tampers::checksumOffBy(1), checksumGets, 1);
+        }
+        if (read) {
+            chunkGets += Chunks;
+            ++checksumGets;
+        }
+        const int chunksBefore = rig.transport.transferCount(Direction::Get, 7);
+        const int checksumsBefore = rig.transport.transferCount(Direction::Get, 11);
+
+        QCOMPARE(rig.link.readSettings(), read);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 7) - chunksBefore, chunkGets);
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 11) - checksumsBefore, checksumGets);
+        QCOMPARE(rig.waits.size(), int(script.count(QLatin1Char('C'))));
+        QCOMPARE(rig.prompts.shown.size(), read ? 0 : 1);
+        QCOMPARE(rig.held(), read ? rig.stored() : rig.firstImage);
+    }
+
     void writeSendsEveryChunkThenOneCommit()
     {
         SimRig rig;

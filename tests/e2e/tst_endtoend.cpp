@@ -123,10 +123,18 @@ private slots:
 
     void valuesAreRecordedAndExported()
     {
+        const QRect rangeKey = key(KeyM)->geometry();
+        const QRect startKey = key(KeyStart)->geometry();
         for (int page = 1; page <= 5; ++page)
             click(KeyShift);
         QVERIFY(key(Key5)->isHidden());
-        QVERIFY(window->statusPoller()->resultsPanel()->isVisible());
+        QMyPanel *values = window->statusPoller()->resultsPanel();
+        QVERIFY(values->isVisible());
+        // The values lie over the numeric keys; the other keys stay where they were.
+        QCOMPARE(key(KeyM)->geometry(), rangeKey);
+        QCOMPARE(key(KeyStart)->geometry(), startKey);
+        QVERIFY(values->geometry().contains(key(Key7)->geometry()));
+        QVERIFY(values->geometry().contains(key(KeyComma)->geometry()));
 
         // The digit keys are hidden here; the PC keyboard still types.
         for (Qt::Key k : {Qt::Key_4, Qt::Key_2}) {

@@ -441,14 +441,16 @@ private slots:
         panel.manager->run(); // a good read restarts the count
         QCOMPARE(panel.manager->failedPolls(), 0);
 
-        bus.failTransfers(Direction::Get, Protocol::StatusReportId, 1, 11);
+        bus.failTransfers(Direction::Get, Protocol::StatusReportId, 1, 10);
         for (int i = 0; i < 10; ++i)
             panel.manager->run();
         QCOMPARE(panel.face(KeyM), QStringLiteral("8/m"));
         QCOMPARE(panel.face(KeyT), QStringLiteral("9/t"));
-        panel.widgets.keys[KeyM]->setFace(1, ":/images/na.png");
-        panel.manager->run(); // each further failure puts them back
-        QCOMPARE(panel.face(KeyM), QStringLiteral("8/m"));
+        // The link gave the instrument up at the same point; the next tick finds it again.
+        QVERIFY(!panel.rig.link.isConnected());
+        QSignalSpy up(&panel.rig.link, &QCalibrator::connected);
+        panel.rig.link.connect();
+        QCOMPARE(up.count(), 1);
     }
 
     void nothingIsReadWhileDisconnected()

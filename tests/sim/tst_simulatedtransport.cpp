@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,37 @@ private slots:
         QVERIFY(bus.hidGetFeature(hello, 5));
         bus.hidClose();
         QVERIFY(!bus.hidGetFeature(hello, 5));
+    }
+
+    void shortReplyFailsWithTheRestZeroed_data()
+    {
+        QTest::addColumn<int>("replyBytes");
+        QTest::newRow("one byte short") << 27;
+        QTest::newRow("cut to 10") << 10;
+        QTest::newRow("nothing") << 0;
+    }
+
+    void shortReplyFailsWithTheRestZeroed()
+    {
+        QFETCH(int, replyBytes);
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        // The instrument's reply is all 0xAB, so zeros can only come from the cut.
+        rig.transport.tamperReplies(
+            6, [](unsigned char *reply, int length) { std::memset(reply, 0xAB, size_t(length)); });
+        rig.transport.cutReplies(6, replyBytes, 2);
+        unsigned char status[28];
+        QVERIFY(rig.link.readStatus(status));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(status), 28), QByteArray(28, '\xAB'));
+
+        std::memset(status, 0xEE, sizeof status); // the link clears only bytes 0..26
+        QVERIFY(!rig.link.readStatus(status));
+        const QByteArray expected
+            = QByteArray(replyBytes, '\xAB') + QByteArray(28 - replyBytes, '\0');
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(status), 28), expected);
+        QCOMPARE(rig.transport.log().last().bytes, expected);
+        QVERIFY(!rig.transport.log().last().ok);
+        QVERIFY(rig.link.readStatus(status)); // only the one reply was cut
     }
 
     void faultsCountFromNow()

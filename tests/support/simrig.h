@@ -21,7 +21,8 @@ inline QByteArray bytes(std::initializer_list<int> values)
 }
 
 // The real link over the simulated bus, with a driven clock, scripted prompts,
-// the transfer log on and every pause recorded instead of waited.
+// the transfer log on, every pause recorded instead of waited and failed
+// transfers timed on the driven clock.
 struct SimRig
 {
     explicit SimRig(int deviceType = 1)
@@ -31,6 +32,9 @@ struct SimRig
         LinkPauses none;
         none.wait = [this](std::chrono::milliseconds d) {
             waits.append(int(d.count()));
+        };
+        none.now = [this] {
+            return std::chrono::milliseconds(clock.nowMs());
         };
         link.setPauses(none);
     }
