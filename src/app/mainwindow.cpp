@@ -33,10 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     applyInitialFaces();
     createProgramContainer();
 
-    ui->deviceNameText->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[a-z0-9 -]*"),
-                           QRegularExpression::CaseInsensitiveOption),
-        this));
+    ui->deviceNameText->setValidator(
+        new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
     ui->tabs->removeTab(DeveloperPage);
     // The tab bar takes the focus when the window opens and would eat the
     // arrow keys; on the panel page they belong to the panel.
@@ -230,6 +228,10 @@ void MainWindow::applyLanguage(Language language)
     emit setResAddToolTip(tr("To add additional tested resistance in the program."));
     emit setResRemoveToolTip(tr("To remove the given resistance from the program."));
     ui->retranslateUi(this);
+    // The form names the pages, but the first two tabs are named by their
+    // place: the front panel moves between them.
+    ui->tabs->setTabText(ManualPage, tr("Manual"));
+    ui->tabs->setTabText(TuningPage, tr("Tuning"));
     if (m_poller)
         m_poller->forceRefresh();
     m_language = language;

@@ -2,6 +2,7 @@
 
 #include "device/calibratorsettings.h"
 #include "panel/faces.h"
+#include "programs/programlimits.h"
 
 #include <QMainWindow>
 #include <QSettings>
@@ -59,8 +60,8 @@ public:
         QUEditor *line;
         QList<QREditor *> rows;
     };
-    static constexpr int MaxVoltageGroups = 5;
-    static constexpr int MaxRows = 59;
+    static constexpr int MaxVoltageGroups = ProgramLimits::MaxVoltages;
+    static constexpr int MaxRows = ProgramLimits::MaxResistances;
     const QList<VoltageGroup> &voltageGroups() const { return m_voltageGroups; }
     // The edited program as it would be stored.
     TestProgram editedProgram() const;
@@ -68,6 +69,8 @@ public:
     int selectedSlot() const;
     bool isProgramRunning();
     void showProgramFromImage(int slot);
+    // Replaces the edited program; the name field keeps its text unless `withName`.
+    void showProgram(const TestProgram &program, bool withName);
 
 signals:
     void setResAddToolTip(const QString &text);
@@ -133,6 +136,8 @@ private:
     void connectRow(QREditor *row);
     int groupOfRow(const QREditor *row) const;
     void enableAddVoltageAfterLoading();
+    // One message for everything a load left out or changed.
+    QString fitNotesText(const ProgramLimits::FitNotes &notes) const;
     void saveToSlot(int slot);
     std::array<QRadioButton *, ImageLayout::ProgramSlots> slotButtons() const;
 

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "common/prompts.h"
+#include "common/savefile.h"
 #include "device/programrecord.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
@@ -15,7 +16,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -341,15 +341,26 @@ void MainWindow::loadProgramFromCalibrator()
 
 void MainWindow::showProgramFromImage(int slot)
 {
-    const TestProgram program = decodeProgram(programRecord(m_calibrator->settingsImage(), slot));
+    TestProgram program = decodeProgram(programRecord(m_calibrator->settingsImage(), slot));
+    const ProgramLimits::FitNotes notes = ProgramLimits::fit(program);
+    showProgram(program, true);
+    if (!notes.isEmpty())
+        prompts().warning(this, tr("Load"), fitNotesText(notes));
+}
+
+void MainWindow::showProgram(const TestProgram &program, bool withName)
+{
     clearProgram();
-    ui->deviceNameText->setText(program.name);
+    if (withName)
+        ui->deviceNameText->setText(program.name);
     for (const TestVoltage &step : program.voltages) {
         addVoltage(step.voltage);
+        if (step.resistances.isEmpty())
+            continue;
         QREditor *row = m_voltageGroups.last().rows.first();
         row->setValue10k(step.resistances.first());
         row->setValid();
-        for (int i = 1; i < step.resistances.size(); ++i)
+        for (qsizetype i = 1; i < step.resistances.size(); ++i)
             addResistance(m_voltageGroups.last().rows.last(), step.resistances[i]);
     }
     if (m_voltageGroups.isEmpty())
@@ -413,10 +424,7 @@ void MainWindow::saveSettingsFile()
     const QString path = prompts().saveFileName(this, tr("Save program"), programFilter());
     if (path.isEmpty())
         return;
-    // Written whole or not at all: a failed save leaves any old file intact.
-    QSaveFile file(path);
-    const QByteArray content = ProgramFile::write(editedProgram());
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!saveWholeFile(path, ProgramFile::write(editedProgram())))
         prompts().warning(
             this, tr("Error"),
             tr("The program could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
@@ -430,47 +438,50 @@ void MainWindow::openSettingsFile()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QList<ProgramFile::Line> lines = ProgramFile::read(file.readAll());
+    // The size is checked before anything is read, and again by what arrives
+    // (a device or a pipe reports no size).
+    QByteArray content;
+    if (file.size() <= ProgramFile::MaxFileSize)
+        content = file.read(ProgramFile::MaxFileSize + 1);
+    if (file.size() > ProgramFile::MaxFileSize || content.size() > ProgramFile::MaxFileSize) {
+        prompts().warning(
+            this, tr("Error"),
+            tr("The file %1 is too large to be a program.").arg(QDir::toNativeSeparators(path)));
+        return;
+    }
     file.close();
 
-    clearProgram();
-    // What the next resistance line does: fill the new group's first row,
-    // append to the last group, or nothing after a refused voltage.
-    enum { FillFirstRow, AppendRow, DropRows } next = AppendRow;
-    for (const ProgramFile::Line &line : lines) {
-        switch (line.tag) {
-        case ProgramFile::Line::Name:
-            ui->deviceNameText->setText(QString::fromLocal8Bit(line.name));
-            break;
-        case ProgramFile::Line::Voltage: {
-            // Only what the voltage field itself admits; anything else is empty.
-            const bool inRange = line.number >= 0 && line.number <= QUEditor::MaxVoltage;
-            next = addVoltage(inRange ? line.number : 0) ? FillFirstRow : DropRows;
-            break;
-        }
-        case ProgramFile::Line::Resistance:
-            if (next == DropRows)
-                break;
-            if (m_voltageGroups.isEmpty()) {
-                // A resistance before any voltage starts a group without one.
-                addVoltage(0);
-                next = FillFirstRow;
-            }
-            if (next == FillFirstRow) {
-                QREditor *row = m_voltageGroups.last().rows.first();
-                row->setValue10k(line.number);
-                row->setValid();
-                next = AppendRow;
-            } else {
-                addResistance(m_voltageGroups.last().rows.last(), line.number);
-            }
-            break;
-        }
-    }
+    ProgramFile::Contents contents = ProgramFile::parse(content);
+    const ProgramLimits::FitNotes notes = ProgramLimits::fit(contents.program);
+    showProgram(contents.program, contents.hasName);
     ui->tabs->setCurrentIndex(ProgrammingPage);
-    if (m_voltageGroups.isEmpty())
-        addVoltage(0);
-    enableAddVoltageAfterLoading();
+    if (!notes.isEmpty())
+        prompts().warning(this, tr("Load program"), fitNotesText(notes));
+}
+
+QString MainWindow::fitNotesText(const ProgramLimits::FitNotes &notes) const
+{
+    QStringList sentences;
+    const int voltages = notes.droppedVoltages;
+    const int resistances = notes.droppedResistances;
+    if (voltages > 0 && resistances > 0)
+        sentences << tr("%1 and %2 beyond the program's limits were not loaded.")
+                         .arg(tr("%n voltage(s)", nullptr, voltages),
+                              tr("%n resistance(s)", nullptr, resistances));
+    else if (voltages > 0)
+        sentences << tr("%n voltage(s) beyond the five of a program were not loaded.", nullptr,
+                        voltages);
+    else if (resistances > 0)
+        sentences << tr("%n resistance(s) beyond the 59 of a voltage were not loaded.", nullptr,
+                        resistances);
+    if (notes.emptiedVoltages > 0)
+        sentences << tr("%n voltage(s) outside 0 to 5000 V were loaded as empty.", nullptr,
+                        notes.emptiedVoltages);
+    if (notes.nameChanged)
+        sentences << tr("The device name may hold only Latin letters, digits, space and hyphen, "
+                        "at most 10 characters; it was loaded as \"%1\".")
+                         .arg(ui->deviceNameText->text());
+    return sentences.join(QLatin1Char('\n'));
 }
 
 void MainWindow::on_action_open_triggered()

@@ -1,6 +1,6 @@
 #include "panel/displayformat.h"
 
-#include <QSaveFile>
+#include "common/savefile.h"
 
 #include <cmath>
 
@@ -129,13 +129,5 @@ QByteArray csvContent(const QList<int> &values)
 
 bool writeCsvFile(const QString &path, const QList<int> &values)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray content = csvContent(values);
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return saveWholeFile(path, csvContent(values));
 }

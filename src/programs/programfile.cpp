@@ -50,11 +50,16 @@ QList<Line> read(const QByteArray &raw)
     content.replace("\r\n", "\n");
     QList<Line> lines;
     qsizetype at = 0;
+    // One past the line feed that ends the current line; found once per line,
+    // so reading stays linear however long the lines are.
+    qsizetype lineEnd = 0;
     while (at < content.size()) {
+        if (lineEnd <= at) {
+            const qsizetype feed = content.indexOf('\n', at);
+            lineEnd = feed < 0 ? content.size() : feed + 1;
+        }
         // A piece ends after its line feed or after 63 bytes, whichever comes first.
-        const qsizetype feed = content.indexOf('\n', at);
-        const qsizetype pieceEnd
-            = qMin<qsizetype>(feed < 0 ? content.size() : feed + 1, at + PieceBytes);
+        const qsizetype pieceEnd = qMin(lineEnd, at + PieceBytes);
         QByteArray piece = content.mid(at, pieceEnd - at);
         at = pieceEnd;
         if (piece.endsWith('\n'))
@@ -80,6 +85,29 @@ QList<Line> read(const QByteArray &raw)
         }
     }
     return lines;
+}
+
+Contents parse(const QByteArray &content)
+{
+    Contents contents;
+    QList<TestVoltage> &voltages = contents.program.voltages;
+    for (const Line &line : read(content)) {
+        switch (line.tag) {
+        case Line::Name:
+            contents.program.name = QString::fromLocal8Bit(line.name);
+            contents.hasName = true;
+            break;
+        case Line::Voltage:
+            voltages.append(TestVoltage {line.number, {}});
+            break;
+        case Line::Resistance:
+            if (voltages.isEmpty())
+                voltages.append(TestVoltage {});
+            voltages.last().resistances.append(line.number);
+            break;
+        }
+    }
+    return contents;
 }
 
 } // namespace ProgramFile

@@ -10,6 +10,9 @@
 // resistance in units of 10 kOhm to it.
 namespace ProgramFile {
 
+// A real program is a few kilobytes; anything larger is not read at all.
+constexpr qint64 MaxFileSize = 1024 * 1024;
+
 QByteArray write(const TestProgram &program);
 
 struct Line
@@ -24,6 +27,17 @@ struct Line
 // in either case, line ends CR LF or LF; lines are taken in pieces of at most
 // 63 bytes, a longer line going on as a further one.
 QList<Line> read(const QByteArray &content);
+
+// A file's program as its lines give it, before any limit of the editor: a
+// resistance before any voltage opens a group without voltage, a voltage
+// without resistances has none. `hasName` tells whether a name line was seen
+// (the last one counts).
+struct Contents
+{
+    TestProgram program;
+    bool hasName = false;
+};
+Contents parse(const QByteArray &content);
 
 // A decimal integer as the lines carry it: leading blanks, an optional sign,
 // the digits up to the first other character; 0 without digits. Values beyond

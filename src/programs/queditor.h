@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programs/programlimits.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -14,7 +16,7 @@ class QUEditor : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int MaxVoltage = 5000;
+    static constexpr int MaxVoltage = ProgramLimits::MaxVoltage;
 
     explicit QUEditor(QWidget *parent = nullptr);
 

@@ -123,6 +123,26 @@ private slots:
         QCOMPARE(ui->tabs->currentIndex(), 1);
     }
 
+    // The first tab is always Manual and the second Tuning, whichever page
+    // sits under them when the language changes.
+    void languageSwitchOnTheTuningPageKeepsTheTabTitles()
+    {
+        Window w;
+        auto *ui = w.ui();
+        QVERIFY(w.connect());
+        ui->tabs->setCurrentIndex(MainWindow::TuningPage);
+        ui->actionEnglish->trigger();
+        QCOMPARE(ui->tabs->tabText(0), QStringLiteral("Manual"));
+        QCOMPARE(ui->tabs->tabText(1), QStringLiteral("Tuning"));
+        ui->action_10->trigger();
+        QCOMPARE(ui->tabs->tabText(0), QStringLiteral("Ручной"));
+        QCOMPARE(ui->tabs->tabText(1), QStringLiteral("Подстройка"));
+
+        ui->tabs->setCurrentIndex(0);
+        QCOMPARE(ui->tabs->widget(0), ui->tab_1);
+        QCOMPARE(w.modeCommands(), QList<quint32>({0, 1, 0}));
+    }
+
     void pcKeysPressPanelKeys_data()
     {
         QTest::addColumn<int>("pcKey");
@@ -199,6 +219,9 @@ private slots:
         QTest::newRow("Cyrillic") << QStringLiteral("Прибор") << false;
         QTest::newRow("underscore") << QStringLiteral("a_b") << false;
         QTest::newRow("punctuation") << QStringLiteral("a!") << false;
+        // Case folding would take these for "k" and "s".
+        QTest::newRow("Kelvin sign") << QStringLiteral("\u212a") << false;
+        QTest::newRow("long s") << QStringLiteral("\u017f") << false;
     }
 
     void deviceNameAcceptsLatinLettersDigitsSpaceAndHyphen()

@@ -62,6 +62,15 @@ struct Editor : Window
             n += sent[Protocol::CommandCodeAt] == char(Protocol::CommitImageCommand);
         return n;
     }
+    // The texts of the warnings shown, in order.
+    QStringList warnings() const
+    {
+        QStringList texts;
+        for (const auto &box : rig.prompts.shown)
+            if (box.kind == QLatin1String("warning"))
+                texts.append(box.text);
+        return texts;
+    }
     QByteArray storedRecord(int slot) const
     {
         return rig.stored().mid(ImageLayout::programOffset(slot), RecordLayout::Size);
@@ -412,15 +421,43 @@ private slots:
         QTest::newRow("resistance before any voltage")
             << QByteArray("Pdut\r\nR100\r\nU500\r\nR5\r\n") << "dut"
             << Steps {{0, {100}}, {500, {5}}} << QStringList();
-        QTest::newRow("voltage outside 0..5000 is left empty")
-            << QByteArray("Pdut\r\nU70000\r\nR5\r\n") << "dut" << Steps {{0, {5}}} << QStringList();
+        QTest::newRow("voltages outside 0..5000 are left empty, and said so")
+            << QByteArray("Pdut\r\nU70000\r\nR5\r\nU-5\r\nR6\r\n") << "dut"
+            << Steps {{0, {5}}, {0, {6}}}
+            << QStringList {"2 voltage(s) outside 0 to 5000 V were loaded as empty."};
         QTest::newRow("long name line is cut into pieces")
             << QByteArray("P" + QByteArray(62, 'a') + "U42\r\nR5\r\n")
-            << QString(10, QLatin1Char('a')) << Steps {{42, {5}}} << QStringList();
+            << QString(10, QLatin1Char('a')) << Steps {{42, {5}}}
+            << QStringList {nameNotice("aaaaaaaaaa")};
+        QTest::newRow("name the field would refuse")
+            << (QByteArray("Pa") + '\0'
+                + "b\x01\xd0\x96"
+                  "c\r\nU5\r\nR5\r\n")
+            << "abc" << Steps {{5, {5}}} << QStringList {nameNotice("abc")};
         QTest::newRow("sixth voltage and its rows are dropped")
             << QByteArray("Pdut\nU1\nR5\nU2\nR5\nU3\nR5\nU4\nR5\nU5\nR5\nU6\nR7\nR8\n") << "dut"
             << Steps {{1, {5}}, {2, {5}}, {3, {5}}, {4, {5}}, {5, {5}}}
-            << QStringList({QStringLiteral("No more voltages can be added to this program!")});
+            << QStringList {
+                   "1 voltage(s) and 2 resistance(s) beyond the program's limits were not loaded."};
+        QByteArray manyRows("Pdut\nU1\n");
+        for (int i = 0; i < 80; ++i)
+            manyRows += "R5\n";
+        QTest::newRow("sixtieth resistance and beyond are dropped")
+            << manyRows << "dut" << Steps {{1, QList<std::int32_t>(59, 5)}}
+            << QStringList {"21 resistance(s) beyond the 59 of a voltage were not loaded."};
+        QTest::newRow("everything at once, in one warning")
+            << QByteArray("PJunk\xffName99\nU1\nU2\nU3\nU4\nU9999\nR1\nU6\nR2\nR3\n")
+            << "JunkName99" << Steps {{1, {0}}, {2, {0}}, {3, {0}}, {4, {0}}, {0, {1}}}
+            << QStringList {"1 voltage(s) and 2 resistance(s) beyond the program's limits were not "
+                            "loaded.\n1 voltage(s) outside 0 to 5000 V were loaded as empty.\n"
+                            + nameNotice("JunkName99")};
+    }
+
+    static QString nameNotice(const QString &name)
+    {
+        return QStringLiteral("The device name may hold only Latin letters, digits, space and "
+                              "hyphen, at most 10 characters; it was loaded as \"%1\".")
+            .arg(name);
     }
 
     void oddFiles()
@@ -442,11 +479,81 @@ private slots:
         e.rig.prompts.fileNames = {path};
         e.window.openSettingsFile();
         QCOMPARE(e.window.editedProgram(), (TestProgram {name, steps}));
-        QStringList shown;
-        for (const auto &box : e.shown())
-            if (box.kind == QLatin1String("warning"))
-                shown.append(box.text);
-        QCOMPARE(shown, warnings);
+        QCOMPARE(e.warnings(), warnings);
+    }
+
+    void fileSizeLimit_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("exactly 1 MiB is read") << qint64(1024 * 1024) << true;
+        QTest::newRow("one byte more is refused") << qint64(1024 * 1024 + 1) << false;
+    }
+
+    void fileSizeLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, loaded);
+        QByteArray content("Pbig\nU5\nR5\n");
+        content += QByteArray(size - content.size(), '#');
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.qx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), size);
+        file.close();
+
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        e.rig.prompts.fileNames = {path};
+        e.window.openSettingsFile();
+        if (loaded) {
+            QCOMPARE(e.window.editedProgram(), (TestProgram {"big", {{5, {5}}}}));
+            QVERIFY(e.warnings().isEmpty());
+        } else {
+            QCOMPARE(e.window.editedProgram(), (TestProgram {"abc", Sample}));
+            QCOMPARE(e.warnings().size(), 1);
+            QCOMPARE(e.shown().last().title, QStringLiteral("Error"));
+            QVERIFY(e.lastText().contains(QStringLiteral("too large")));
+        }
+    }
+
+    // A name that only typing could not produce is cleaned once, and what is
+    // stored afterwards is the cleaned name, never zeros.
+    void namesFromOutsideAreCleanedBeforeTheyAreStored()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nul.qx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("P") + '\0' + '\0'
+                   + "AB\xd0\x96\xd0\x96"
+                     "C\r\nU500\r\nR5\r\n");
+        file.close();
+
+        Editor e;
+        QVERIFY(e.connect());
+        e.rig.prompts.fileNames = {path};
+        e.window.openSettingsFile();
+        QCOMPARE(e.ui()->deviceNameText->text(), QStringLiteral("ABC"));
+        QCOMPARE(e.warnings(), QStringList {nameNotice("ABC")});
+
+        e.rig.prompts.answers = {true};
+        e.window.saveSettingsCalibrator();
+        QCOMPARE(e.lastText(), QStringLiteral("Saving completed."));
+        QCOMPARE(e.storedRecord(0), expectedRecord("ABC", {{500, {5}}}));
+
+        // From the instrument: Latin-1 letters and control bytes in a record.
+        QVERIFY(e.rig.link.beginProgram(1, "X\xc0Y\x01Z-12345"));
+        e.rig.link.pushVoltage(100);
+        e.rig.link.pushResistance(5);
+        e.ui()->p2->setChecked(true);
+        e.shown().clear();
+        e.rig.prompts.answers = {true};
+        e.window.loadProgramFromCalibrator();
+        QCOMPARE(e.ui()->deviceNameText->text(), QStringLiteral("XYZ-12345"));
+        QCOMPARE(e.warnings(), QStringList {nameNotice("XYZ-12345")});
+        QCOMPARE(e.shown().last().title, QStringLiteral("Load"));
     }
 
     void fileThatCannotBeWrittenIsReported()

@@ -1,4 +1,5 @@
 #include "programs/programfile.h"
+#include "programs/programlimits.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -27,21 +28,6 @@ QStringList describe(const QList<ProgramFile::Line> &lines)
         }
     }
     return out;
-}
-
-// The program the lines describe, as the editor would fill it.
-TestProgram rebuild(const QList<ProgramFile::Line> &lines)
-{
-    TestProgram program;
-    for (const ProgramFile::Line &line : lines) {
-        if (line.tag == ProgramFile::Line::Name)
-            program.name = QString::fromLocal8Bit(line.name);
-        else if (line.tag == ProgramFile::Line::Voltage)
-            program.voltages.append(TestVoltage {line.number, {}});
-        else if (!program.voltages.isEmpty())
-            program.voltages.last().resistances.append(line.number);
-    }
-    return program;
 }
 
 } // namespace
@@ -112,6 +98,9 @@ private slots:
         QTest::newRow("62-character line")
             << (QByteArray("P") + name61 + "\r\nR5\r\n")
             << QStringList {"P:" + QString::fromLatin1(name61), "R:5"};
+        QTest::newRow("no line end at all")
+            << (QByteArray("U5") + QByteArray(61, 'x') + "R7" + QByteArray(61, 'x') + "U9")
+            << QStringList {"U:5", "R:7", "U:9"};
         QTest::newRow("long resistance line") << (QByteArray("R") + QByteArray(62, '1') + "R3\r\n")
                                               << QStringList {"R:2147483647", "R:3"};
     }
@@ -169,6 +158,97 @@ private slots:
         QCOMPARE(ProgramFile::leadingInt(text), value);
     }
 
+    void parsing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("hasName");
+        QTest::addColumn<TestProgram>("program");
+        QTest::newRow("no name line")
+            << QByteArray("U5\r\nR1\r\n") << false << TestProgram {"", {{5, {1}}}};
+        QTest::newRow("the last name counts")
+            << QByteArray("Pone\nPtwo\n") << true << TestProgram {"two", {}};
+        QTest::newRow("resistance before any voltage opens a group")
+            << QByteArray("R100\nU500\nR5\n") << false
+            << TestProgram {"", {{0, {100}}, {500, {5}}}};
+        QTest::newRow("voltage without resistances")
+            << QByteArray("U500\nU600\nR5\n") << false << TestProgram {"", {{500, {}}, {600, {5}}}};
+        QTest::newRow("values as written, limits come later")
+            << QByteArray("U-3\nR0\nU70000\n") << false
+            << TestProgram {"", {{-3, {0}}, {70000, {}}}};
+    }
+
+    void parsing()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, hasName);
+        QFETCH(TestProgram, program);
+        const ProgramFile::Contents contents = ProgramFile::parse(content);
+        QCOMPARE(contents.hasName, hasName);
+        QCOMPARE(contents.program, program);
+    }
+
+    void fitting_data()
+    {
+        QTest::addColumn<TestProgram>("program");
+        QTest::addColumn<TestProgram>("fitted");
+        QTest::addColumn<QList<int>>("notes"); // dropped U, dropped R, emptied U, name changed
+
+        const QList<std::int32_t> rows59(59, 5);
+        QTest::newRow("within limits")
+            << TestProgram {"MEGGER-10", {{5000, rows59}, {0, {}}, {1, {0}}}}
+            << TestProgram {"MEGGER-10", {{5000, rows59}, {0, {}}, {1, {0}}}}
+            << QList<int> {0, 0, 0, 0};
+        QTest::newRow("sixth and seventh voltage with their rows")
+            << TestProgram {"a",
+                            {{1, {5}},
+                             {2, {5}},
+                             {3, {5}},
+                             {4, {5}},
+                             {5, {5}},
+                             {6, {7, 8}},
+                             {7, {9}}}}
+            << TestProgram {"a", {{1, {5}}, {2, {5}}, {3, {5}}, {4, {5}}, {5, {5}}}}
+            << QList<int> {2, 3, 0, 0};
+        QTest::newRow("sixtieth row and beyond")
+            << TestProgram {"a", {{1, rows59 + QList<std::int32_t> {6, 7}}}}
+            << TestProgram {"a", {{1, rows59}}} << QList<int> {0, 2, 0, 0};
+        QTest::newRow("voltages outside 0 to 5000 V")
+            << TestProgram {"a", {{5001, {5}}, {-1, {5}}, {5000, {5}}}}
+            << TestProgram {"a", {{0, {5}}, {0, {5}}, {5000, {5}}}} << QList<int> {0, 0, 2, 0};
+        static const char hostile[] = "a\0b\tc\x7f\u0416-\u212a 1";
+        QTest::newRow("name with NUL, control and Cyrillic characters")
+            << TestProgram {QString::fromUtf8(hostile, sizeof hostile - 1), {}}
+            << TestProgram {"abc- 1", {}} << QList<int> {0, 0, 0, 1};
+        QTest::newRow("name over ten characters")
+            << TestProgram {"ABCDEFGHIJK", {}} << TestProgram {"ABCDEFGHIJ", {}}
+            << QList<int> {0, 0, 0, 1};
+    }
+
+    void fitting()
+    {
+        QFETCH(TestProgram, program);
+        QFETCH(TestProgram, fitted);
+        QFETCH(QList<int>, notes);
+        const ProgramLimits::FitNotes got = ProgramLimits::fit(program);
+        QCOMPARE(program, fitted);
+        QCOMPARE((QList<int> {got.droppedVoltages, got.droppedResistances, got.emptiedVoltages,
+                              int(got.nameChanged)}),
+                 notes);
+        QCOMPARE(got.isEmpty(), notes == QList<int>({0, 0, 0, 0}));
+    }
+
+    // The name field's validator and the cleaning of loaded names are one rule.
+    void namePatternMatchesCleaning()
+    {
+        const QRegularExpression whole(
+            QRegularExpression::anchoredPattern(ProgramLimits::namePattern().pattern()));
+        for (const QString &name : {QStringLiteral("Abc 9-z"), QStringLiteral("a_b"),
+                                    QString::fromUtf8("\u212a"), QString::fromUtf8("\u017f")}) {
+            const bool accepted = whole.match(name).hasMatch();
+            QCOMPARE(accepted, ProgramLimits::cleanName(name) == name);
+        }
+    }
+
     void writeThenRead()
     {
         TestProgram full {"MEGGER-10", {}};
@@ -178,10 +258,10 @@ private slots:
                 step.resistances.append(k == 0 ? 2000000000 : 5 + 97 * k * (j + 1));
             full.voltages.append(step);
         }
-        QCOMPARE(rebuild(ProgramFile::read(ProgramFile::write(full))), full);
+        QCOMPARE(ProgramFile::parse(ProgramFile::write(full)).program, full);
 
         const TestProgram small {"abc", {{1000, {5, 100}}, {2500, {123450}}}};
-        QCOMPARE(rebuild(ProgramFile::read(ProgramFile::write(small))), small);
+        QCOMPARE(ProgramFile::parse(ProgramFile::write(small)).program, small);
     }
 };
 
