@@ -371,6 +371,53 @@
         <source>Load program</source>
         <translation>Load program</translation>
     </message>
+    <message>
+        <source>The file %1 is too large to be a program.</source>
+        <translation>The file %1 is too large to be a program.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 beyond the program&apos;s limits were not loaded.</source>
+        <translation>%1 and %2 beyond the program&apos;s limits were not loaded.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s)</source>
+        <translation>
+            <numerusform>%n voltage</numerusform>
+            <numerusform>%n voltages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resistance(s)</source>
+        <translation>
+            <numerusform>%n resistance</numerusform>
+            <numerusform>%n resistances</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s) beyond the five of a program were not loaded.</source>
+        <translation>
+            <numerusform>%n voltage beyond the five of a program was not loaded.</numerusform>
+            <numerusform>%n voltages beyond the five of a program were not loaded.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resistance(s) beyond the 59 of a voltage were not loaded.</source>
+        <translation>
+            <numerusform>%n resistance beyond the 59 of a voltage was not loaded.</numerusform>
+            <numerusform>%n resistances beyond the 59 of a voltage were not loaded.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s) outside 0 to 5000 V were loaded as empty.</source>
+        <translation>
+            <numerusform>%n voltage outside 0 to 5000 V was loaded as empty.</numerusform>
+            <numerusform>%n voltages outside 0 to 5000 V were loaded as empty.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</source>
+        <translation>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>

@@ -371,6 +371,58 @@
         <source>Load program</source>
         <translation>Загрузить программу</translation>
     </message>
+    <message>
+        <source>The file %1 is too large to be a program.</source>
+        <translation>Файл %1 слишком велик для файла программы.</translation>
+    </message>
+    <message>
+        <source>%1 and %2 beyond the program&apos;s limits were not loaded.</source>
+        <translation>Не загружены сверх пределов программы: %1 и %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s)</source>
+        <translation>
+            <numerusform>%n напряжение</numerusform>
+            <numerusform>%n напряжения</numerusform>
+            <numerusform>%n напряжений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resistance(s)</source>
+        <translation>
+            <numerusform>%n сопротивление</numerusform>
+            <numerusform>%n сопротивления</numerusform>
+            <numerusform>%n сопротивлений</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s) beyond the five of a program were not loaded.</source>
+        <translation>
+            <numerusform>%n напряжение сверх пяти в программе не загружено.</numerusform>
+            <numerusform>%n напряжения сверх пяти в программе не загружены.</numerusform>
+            <numerusform>%n напряжений сверх пяти в программе не загружены.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n resistance(s) beyond the 59 of a voltage were not loaded.</source>
+        <translation>
+            <numerusform>%n сопротивление сверх 59 для одного напряжения не загружено.</numerusform>
+            <numerusform>%n сопротивления сверх 59 для одного напряжения не загружены.</numerusform>
+            <numerusform>%n сопротивлений сверх 59 для одного напряжения не загружены.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n voltage(s) outside 0 to 5000 V were loaded as empty.</source>
+        <translation>
+            <numerusform>%n напряжение вне диапазона от 0 до 5000 В загружено пустым.</numerusform>
+            <numerusform>%n напряжения вне диапазона от 0 до 5000 В загружены пустыми.</numerusform>
+            <numerusform>%n напряжений вне диапазона от 0 до 5000 В загружены пустыми.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</source>
+        <translation>Название прибора может содержать только латинские буквы, цифры, пробел и дефис, не более 10 символов; оно загружено как &quot;%1&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>

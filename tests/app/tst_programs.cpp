@@ -3,6 +3,7 @@
 
 #include "device/programrecord.h"
 #include "panel/qmylineedit.h"
+#include "programs/programfile.h"
 #include "programs/qreditor.h"
 #include "programs/queditor.h"
 #include "programs/testprogram.h"
@@ -17,6 +18,8 @@
 #include <QtEndian>
 
 #include <cstring>
+
+#include <unistd.h>
 
 using Direction = SimulatedTransport::Direction;
 using Steps = QList<TestVoltage>;
@@ -482,6 +485,33 @@ private slots:
         QCOMPARE(e.warnings(), warnings);
     }
 
+    // Counts take their plural forms in each language.
+    void loadNotesAreTranslated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("six.qx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Pdut\nU1\nU2\nU3\nU4\nU5\nU6\nR7\nR8\nU7\n");
+        file.close();
+
+        Window w; // Russian
+        w.rig.prompts.fileNames = {path, path};
+        w.window.openSettingsFile();
+        w.ui()->actionEnglish->trigger();
+        w.window.openSettingsFile();
+        QStringList texts;
+        for (const auto &box : w.rig.prompts.shown)
+            if (box.kind == QLatin1String("warning"))
+                texts.append(box.text);
+        QCOMPARE(texts,
+                 QStringList({QString::fromUtf8("Не загружены сверх пределов программы: 2 "
+                                                "напряжения и 2 сопротивления."),
+                              QStringLiteral("2 voltages and 2 resistances beyond the program's "
+                                             "limits were not loaded.")}));
+        QCoreApplication::removeTranslator(&w.translator);
+    }
+
     void fileSizeLimit_data()
     {
         QTest::addColumn<qint64>("size");
@@ -554,6 +584,29 @@ private slots:
         QCOMPARE(e.ui()->deviceNameText->text(), QStringLiteral("XYZ-12345"));
         QCOMPARE(e.warnings(), QStringList {nameNotice("XYZ-12345")});
         QCOMPARE(e.shown().last().title, QStringLiteral("Load"));
+    }
+
+    // No temporary file can be made beside it, but the file itself is writable.
+    void savingIntoAFolderWhereOnlyTheFileIsWritable()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may write into any folder");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dut.qx"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("Pold\r\n");
+        old.close();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        e.rig.prompts.fileNames = {path};
+        e.window.saveSettingsFile();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(e.warnings().isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), ProgramFile::write(TestProgram {"abc", Sample}));
     }
 
     void fileThatCannotBeWrittenIsReported()
