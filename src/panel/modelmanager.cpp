@@ -71,8 +71,10 @@ ModelManager::~ModelManager()
 
 void ModelManager::run()
 {
-    if (!m_calibrator->isConnected())
+    if (!m_calibrator->isConnected()) {
+        m_failedPolls = 0; // a new connection starts a new run
         return;
+    }
     unsigned char report[Protocol::StatusLength] = {};
     if (!m_calibrator->readStatus(report)) {
         if (++m_failedPolls >= FailuresBeforeReset)

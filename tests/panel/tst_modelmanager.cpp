@@ -448,9 +448,14 @@ private slots:
         QCOMPARE(panel.face(KeyT), QStringLiteral("9/t"));
         // The link gave the instrument up at the same point; the next tick finds it again.
         QVERIFY(!panel.rig.link.isConnected());
+        panel.manager->run();
         QSignalSpy up(&panel.rig.link, &QCalibrator::connected);
         panel.rig.link.connect();
         QCOMPARE(up.count(), 1);
+        // and the panel counts afresh.
+        bus.failTransfers(Direction::Get, Protocol::StatusReportId);
+        panel.manager->run();
+        QCOMPARE(panel.manager->failedPolls(), 1);
     }
 
     void nothingIsReadWhileDisconnected()
