@@ -80,6 +80,16 @@ struct Editor : Window
     }
 };
 
+// A file of the given content in `dir`; its path, or nothing when it could not be written.
+QString writeFile(const QTemporaryDir &dir, const char *name, const QByteArray &content)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return path;
+}
+
 // A record as the instrument must receive it, written field by field.
 QByteArray expectedRecord(const char *name, const Steps &steps)
 {
@@ -471,11 +481,8 @@ private slots:
         QFETCH(QStringList, warnings);
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("odd.qx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
+        const QString path = writeFile(dir, "odd.qx", content);
+        QVERIFY(!path.isEmpty());
 
         Editor e;
         e.ui()->deviceNameText->setText(QStringLiteral("before"));
@@ -489,11 +496,8 @@ private slots:
     void loadNotesAreTranslated()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("six.qx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Pdut\nU1\nU2\nU3\nU4\nU5\nU6\nR7\nR8\nU7\n");
-        file.close();
+        const QString path = writeFile(dir, "six.qx", "Pdut\nU1\nU2\nU3\nU4\nU5\nU6\nR7\nR8\nU7\n");
+        QVERIFY(!path.isEmpty());
 
         Window w; // Russian
         w.rig.prompts.fileNames = {path, path};
@@ -527,11 +531,8 @@ private slots:
         QByteArray content("Pbig\nU5\nR5\n");
         content += QByteArray(size - content.size(), '#');
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("big.qx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(content), size);
-        file.close();
+        const QString path = writeFile(dir, "big.qx", content);
+        QVERIFY(!path.isEmpty());
 
         Editor e;
         e.fill(QStringLiteral("abc"), Sample);
@@ -553,13 +554,11 @@ private slots:
     void namesFromOutsideAreCleanedBeforeTheyAreStored()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("nul.qx"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("P") + '\0' + '\0'
-                   + "AB\xd0\x96\xd0\x96"
-                     "C\r\nU500\r\nR5\r\n");
-        file.close();
+        const QString path = writeFile(dir, "nul.qx",
+                                       QByteArray("P") + '\0' + '\0'
+                                           + "AB\xd0\x96\xd0\x96"
+                                             "C\r\nU500\r\nR5\r\n");
+        QVERIFY(!path.isEmpty());
 
         Editor e;
         QVERIFY(e.connect());
@@ -592,11 +591,8 @@ private slots:
         if (::geteuid() == 0)
             QSKIP("root may write into any folder");
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("dut.qx"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("Pold\r\n");
-        old.close();
+        const QString path = writeFile(dir, "dut.qx", "Pold\r\n");
+        QVERIFY(!path.isEmpty());
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
 
         Editor e;
@@ -605,8 +601,9 @@ private slots:
         e.window.saveSettingsFile();
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(e.warnings().isEmpty());
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), ProgramFile::write(TestProgram {"abc", Sample}));
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), ProgramFile::write(TestProgram {"abc", Sample}));
     }
 
     void fileThatCannotBeWrittenIsReported()
