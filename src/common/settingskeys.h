@@ -5,4 +5,8 @@ namespace SettingsKeys {
 inline constexpr char Organisation[] = "Kavrin";
 inline constexpr char Application[] = "QX";
 inline constexpr char Language[] = "/Settings/lang";
+// The service password as a random salt and its PBKDF2-SHA256 digest, both
+// base64; the password itself is never stored.
+inline constexpr char ServicePasswordSalt[] = "/Service/passwordSalt";
+inline constexpr char ServicePasswordDigest[] = "/Service/passwordDigest";
 } // namespace SettingsKeys

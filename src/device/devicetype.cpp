@@ -21,3 +21,13 @@ int deviceTypeCode(int listPosition)
         return DeviceTypes[0].code;
     return DeviceTypes[listPosition].code;
 }
+
+QString versionText(int hundredths)
+{
+    // 64 bits so that the magnitude of INT_MIN fits.
+    const qint64 magnitude = hundredths < 0 ? -qint64(hundredths) : qint64(hundredths);
+    return QStringLiteral("%1%2.%3")
+        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
+        .arg(magnitude / 100)
+        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
+}

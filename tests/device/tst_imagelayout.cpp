@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <climits>
 #include <cstring>
 
 class TestImageLayout : public QObject
@@ -42,6 +43,30 @@ private slots:
     {
         for (int position : {-1, 0, 7, 100})
             QCOMPARE(deviceTypeCode(position), 1);
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<int>("hundredths");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("263") << 263 << "2.63";
+        QTest::newRow("7") << 7 << "0.07";
+        QTest::newRow("100") << 100 << "1.00";
+        QTest::newRow("105") << 105 << "1.05";
+        QTest::newRow("110") << 110 << "1.10";
+        QTest::newRow("0") << 0 << "0.00";
+        QTest::newRow("1234567") << 1234567 << "12345.67";
+        QTest::newRow("INT_MAX") << INT_MAX << "21474836.47";
+        QTest::newRow("-5") << -5 << "-0.05";
+        QTest::newRow("-263") << -263 << "-2.63";
+        QTest::newRow("INT_MIN") << INT_MIN << "-21474836.48";
+    }
+
+    void versionText()
+    {
+        QFETCH(int, hundredths);
+        QFETCH(QString, text);
+        QCOMPARE(::versionText(hundredths), text);
     }
 
     void checksum()
