@@ -418,6 +418,150 @@
         <source>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</source>
         <translation>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Сохранить настройки ЖВ...</source>
+        <translation>Back up VRC settings...</translation>
+    </message>
+    <message>
+        <source>Восстановить настройки ЖВ...</source>
+        <translation>Restore VRC settings...</translation>
+    </message>
+    <message>
+        <source>VRC settings backups (*.vrcimg)</source>
+        <translation>VRC settings backups (*.vrcimg)</translation>
+    </message>
+    <message>
+        <source>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</source>
+        <translation>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Enter password</translation>
+    </message>
+    <message>
+        <source>Please enter service engineer&apos;s password</source>
+        <translation>Please enter service engineer&apos;s password</translation>
+    </message>
+    <message>
+        <source>Password is incorrect</source>
+        <translation>Password is incorrect</translation>
+    </message>
+    <message>
+        <source>R%1: the value is too large for the instrument (at most 4.294967295 TOhm).</source>
+        <translation>R%1: the value is too large for the instrument (at most 4.294967295 TOhm).</translation>
+    </message>
+    <message>
+        <source>Save new serial number?</source>
+        <translation>Save new serial number?</translation>
+    </message>
+    <message>
+        <source>An error while saving serial number occured!</source>
+        <translation>An error while saving serial number occured!</translation>
+    </message>
+    <message>
+        <source>Save new device type?</source>
+        <translation>Save new device type?</translation>
+    </message>
+    <message>
+        <source>New VRC type</source>
+        <translation>New VRC type</translation>
+    </message>
+    <message>
+        <source>Do you want to reset R values to defaults for this type of VRC?</source>
+        <translation>Do you want to reset R values to defaults for this type of VRC?</translation>
+    </message>
+    <message>
+        <source>An error while saving device type occured!</source>
+        <translation>An error while saving device type occured!</translation>
+    </message>
+    <message>
+        <source>Please fill empty resistance fields!</source>
+        <translation>Please fill empty resistance fields!</translation>
+    </message>
+    <message>
+        <source>Save new coefficients to VRC?</source>
+        <translation>Save new coefficients to VRC?</translation>
+    </message>
+    <message>
+        <source>Saving completed</source>
+        <translation>Saving completed</translation>
+    </message>
+    <message>
+        <source>An error while saving new coefficients occured!</source>
+        <translation>An error while saving new coefficients occured!</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>This will reset all values to defaults. Continue?</source>
+        <translation>This will reset all values to defaults. Continue?</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>Start self-test programm?</source>
+        <translation>Start self-test programm?</translation>
+    </message>
+    <message>
+        <source>The VRC settings could not be backed up, so nothing was written to the VRC.
+%1</source>
+        <translation>The VRC settings could not be backed up, so nothing was written to the VRC.
+%1</translation>
+    </message>
+    <message>
+        <source>Back up VRC settings</source>
+        <translation>Back up VRC settings</translation>
+    </message>
+    <message>
+        <source>The VRC settings could not be saved to %1.</source>
+        <translation>The VRC settings could not be saved to %1.</translation>
+    </message>
+    <message>
+        <source>serial number %1, type %2</source>
+        <translation>serial number %1, type %2</translation>
+    </message>
+    <message>
+        <source>Restore VRC settings</source>
+        <translation>Restore VRC settings</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>%1 cannot be restored: %2</source>
+        <translation>%1 cannot be restored: %2</translation>
+    </message>
+    <message>
+        <source>This backup was taken from another VRC (serial number %1); the connected VRC has serial number %2. Its calibration coefficients belong to the other instrument.</source>
+        <translation>This backup was taken from another VRC (serial number %1); the connected VRC has serial number %2. Its calibration coefficients belong to the other instrument.</translation>
+    </message>
+    <message>
+        <source>Backup of %1, %2.
+Connected VRC: %3.
+
+Write the backup into the VRC? Everything it stores is replaced.</source>
+        <translation>Backup of %1, %2.
+Connected VRC: %3.
+
+Write the backup into the VRC? Everything it stores is replaced.</translation>
+    </message>
+    <message>
+        <source>The settings were written and read back unchanged.</source>
+        <translation>The settings were written and read back unchanged.</translation>
+    </message>
+    <message>
+        <source>An error occurred while writing the settings.</source>
+        <translation>An error occurred while writing the settings.</translation>
+    </message>
+    <message>
+        <source>The settings read back from the VRC differ from the backup; the restore failed.</source>
+        <translation>The settings read back from the VRC differ from the backup; the restore failed.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -650,6 +794,84 @@
     <message>
         <source>Удалить подпрограмму для данного напряжения?</source>
         <translation>Really delete the subprogramm for this voltage?</translation>
+    </message>
+</context>
+<context>
+    <name>QVersionDialog</name>
+    <message>
+        <source>Версия</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Программа управления</source>
+        <translation>VRC panel</translation>
+    </message>
+    <message>
+        <source>калибратором</source>
+        <translation>control software</translation>
+    </message>
+    <message>
+        <source>Версия программы</source>
+        <translation>Program version</translation>
+    </message>
+    <message>
+        <source>2.63</source>
+        <translation>2.63</translation>
+    </message>
+    <message>
+        <source>Версия ПО калибратора</source>
+        <translation>VRC firmware</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Серийный номер калибратора</source>
+        <translation>VRC serial number</translation>
+    </message>
+    <message>
+        <source>Тип калибратора</source>
+        <translation>VRC type</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsBackup</name>
+    <message>
+        <source>The file is not a VRC settings backup.</source>
+        <translation>The file is not a VRC settings backup.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete.</source>
+        <translation>The backup is incomplete.</translation>
+    </message>
+    <message>
+        <source>The backup holds settings of a different length.</source>
+        <translation>The backup holds settings of a different length.</translation>
+    </message>
+    <message>
+        <source>The backup has extra data after the settings.</source>
+        <translation>The backup has extra data after the settings.</translation>
+    </message>
+    <message>
+        <source>The backup is damaged: its checksum does not match.</source>
+        <translation>The backup is damaged: its checksum does not match.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>The folder %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be written.</source>
+        <translation>The backup %1 cannot be written.</translation>
     </message>
 </context>
 </TS>

@@ -423,6 +423,150 @@
         <source>The device name may hold only Latin letters, digits, space and hyphen, at most 10 characters; it was loaded as &quot;%1&quot;.</source>
         <translation>Название прибора может содержать только латинские буквы, цифры, пробел и дефис, не более 10 символов; оно загружено как &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Сохранить настройки ЖВ...</source>
+        <translation>Сохранить настройки ЖВ...</translation>
+    </message>
+    <message>
+        <source>Восстановить настройки ЖВ...</source>
+        <translation>Восстановить настройки ЖВ...</translation>
+    </message>
+    <message>
+        <source>VRC settings backups (*.vrcimg)</source>
+        <translation>Резервные копии настроек ЖВ (*.vrcimg)</translation>
+    </message>
+    <message>
+        <source>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</source>
+        <translation>На этом компьютере не задан пароль сервисной службы. Администратор задаёт его командой &quot;vrc-panel --set-service-password&quot; (см. раздел &quot;Service password&quot; в README).</translation>
+    </message>
+    <message>
+        <source>Enter password</source>
+        <translation>Ввод пароля</translation>
+    </message>
+    <message>
+        <source>Please enter service engineer&apos;s password</source>
+        <translation>Введите пароль инженера сервисной службы</translation>
+    </message>
+    <message>
+        <source>Password is incorrect</source>
+        <translation>Пароль не принят</translation>
+    </message>
+    <message>
+        <source>R%1: the value is too large for the instrument (at most 4.294967295 TOhm).</source>
+        <translation>R%1: значение слишком велико для калибратора (не более 4,294967295 ТОм).</translation>
+    </message>
+    <message>
+        <source>Save new serial number?</source>
+        <translation>Сохранить новый серийный номер?</translation>
+    </message>
+    <message>
+        <source>An error while saving serial number occured!</source>
+        <translation>Произошла ошибка во время записи серийного номера!</translation>
+    </message>
+    <message>
+        <source>Save new device type?</source>
+        <translation>Сохранить новый тип устройства?</translation>
+    </message>
+    <message>
+        <source>New VRC type</source>
+        <translation>Новый тип ЖВ</translation>
+    </message>
+    <message>
+        <source>Do you want to reset R values to defaults for this type of VRC?</source>
+        <translation>Установить значения сопротивлений для нового типа ЖВ?</translation>
+    </message>
+    <message>
+        <source>An error while saving device type occured!</source>
+        <translation>Произошла ошибка во время записи типа устройства!</translation>
+    </message>
+    <message>
+        <source>Please fill empty resistance fields!</source>
+        <translation>Заполните все пустые поля с коэффициентами!</translation>
+    </message>
+    <message>
+        <source>Save new coefficients to VRC?</source>
+        <translation>Сохранить коэффициенты в ЖВ?</translation>
+    </message>
+    <message>
+        <source>Saving completed</source>
+        <translation>Сохранение завершено</translation>
+    </message>
+    <message>
+        <source>An error while saving new coefficients occured!</source>
+        <translation>Произошла ошибка во время записи коэффициентов!</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сброс</translation>
+    </message>
+    <message>
+        <source>This will reset all values to defaults. Continue?</source>
+        <translation>Сбросить все значения?</translation>
+    </message>
+    <message>
+        <source>Calibrate</source>
+        <translation>Калибровка</translation>
+    </message>
+    <message>
+        <source>Start self-test programm?</source>
+        <translation>Запустить подпрограмму калибровки?</translation>
+    </message>
+    <message>
+        <source>The VRC settings could not be backed up, so nothing was written to the VRC.
+%1</source>
+        <translation>Не удалось сохранить резервную копию настроек ЖВ, поэтому в ЖВ ничего не записано.
+%1</translation>
+    </message>
+    <message>
+        <source>Back up VRC settings</source>
+        <translation>Сохранить настройки ЖВ</translation>
+    </message>
+    <message>
+        <source>The VRC settings could not be saved to %1.</source>
+        <translation>Не удалось сохранить настройки ЖВ в %1.</translation>
+    </message>
+    <message>
+        <source>serial number %1, type %2</source>
+        <translation>серийный номер %1, тип %2</translation>
+    </message>
+    <message>
+        <source>Restore VRC settings</source>
+        <translation>Восстановить настройки ЖВ</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Восстановление</translation>
+    </message>
+    <message>
+        <source>%1 cannot be restored: %2</source>
+        <translation>Невозможно восстановить %1: %2</translation>
+    </message>
+    <message>
+        <source>This backup was taken from another VRC (serial number %1); the connected VRC has serial number %2. Its calibration coefficients belong to the other instrument.</source>
+        <translation>Эта резервная копия снята с другого ЖВ (серийный номер %1); у подключённого ЖВ серийный номер %2. Её калибровочные коэффициенты относятся к другому прибору.</translation>
+    </message>
+    <message>
+        <source>Backup of %1, %2.
+Connected VRC: %3.
+
+Write the backup into the VRC? Everything it stores is replaced.</source>
+        <translation>Резервная копия: %1, %2.
+Подключённый ЖВ: %3.
+
+Записать резервную копию в ЖВ? Все хранящиеся в нём настройки будут заменены.</translation>
+    </message>
+    <message>
+        <source>The settings were written and read back unchanged.</source>
+        <translation>Настройки записаны и считаны обратно без изменений.</translation>
+    </message>
+    <message>
+        <source>An error occurred while writing the settings.</source>
+        <translation>Произошла ошибка во время записи настроек.</translation>
+    </message>
+    <message>
+        <source>The settings read back from the VRC differ from the backup; the restore failed.</source>
+        <translation>Считанные из ЖВ настройки отличаются от резервной копии; восстановление не удалось.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -655,6 +799,84 @@
     <message>
         <source>Удалить подпрограмму для данного напряжения?</source>
         <translation>Удалить подпрограмму для данного напряжения?</translation>
+    </message>
+</context>
+<context>
+    <name>QVersionDialog</name>
+    <message>
+        <source>Версия</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Программа управления</source>
+        <translation>Программа управления</translation>
+    </message>
+    <message>
+        <source>калибратором</source>
+        <translation>калибратором</translation>
+    </message>
+    <message>
+        <source>Версия программы</source>
+        <translation>Версия программы</translation>
+    </message>
+    <message>
+        <source>2.63</source>
+        <translation>2.63</translation>
+    </message>
+    <message>
+        <source>Версия ПО калибратора</source>
+        <translation>Версия ПО калибратора</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Серийный номер калибратора</source>
+        <translation>Серийный номер калибратора</translation>
+    </message>
+    <message>
+        <source>Тип калибратора</source>
+        <translation>Тип калибратора</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsBackup</name>
+    <message>
+        <source>The file is not a VRC settings backup.</source>
+        <translation>Файл не является резервной копией настроек ЖВ.</translation>
+    </message>
+    <message>
+        <source>The backup is incomplete.</source>
+        <translation>Резервная копия неполна.</translation>
+    </message>
+    <message>
+        <source>The backup holds settings of a different length.</source>
+        <translation>Резервная копия содержит настройки другой длины.</translation>
+    </message>
+    <message>
+        <source>The backup has extra data after the settings.</source>
+        <translation>В резервной копии после настроек есть лишние данные.</translation>
+    </message>
+    <message>
+        <source>The backup is damaged: its checksum does not match.</source>
+        <translation>Резервная копия повреждена: контрольная сумма не совпадает.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>Файл не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be created.</source>
+        <translation>Не удаётся создать папку %1.</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be written.</source>
+        <translation>Не удаётся записать резервную копию %1.</translation>
     </message>
 </context>
 </TS>

@@ -1,25 +1,94 @@
 #include "app/mainwindow.h"
+#include "common/settingskeys.h"
 #include "device/devicetype.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
+#include "service/servicepassword.h"
 #include "sim/simclock.h"
 #include "sim/simulatedtransport.h"
 #include "sim/virtualinstrument.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 #include <QTextStream>
 #include <QTranslator>
 
 #include <memory>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 // The simulated instrument is plugged in shortly after start, like a real one.
 constexpr qint64 SimulatedPlugDelayMs = 1500;
+constexpr char SetPasswordOption[] = "--set-service-password";
+
+// Keeps a password typed at a terminal off the screen.
+class HiddenInput
+{
+public:
+    HiddenInput()
+        : m_active(::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_saved) == 0)
+    {
+        if (!m_active)
+            return;
+        termios quiet = m_saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    ~HiddenInput()
+    {
+        if (m_active)
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+    }
+    bool isTerminal() const { return m_active; }
+
+private:
+    termios m_saved {};
+    bool m_active;
+};
+
+// Reads the new service password from standard input and stores its digest in
+// the user's settings. Needs no display, so an administrator can run it anywhere.
+int setServicePassword(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream in(stdin);
+    QTextStream err(stderr);
+    QString password;
+    {
+        HiddenInput hidden;
+        if (hidden.isTerminal())
+            err << "New service password: " << Qt::flush;
+        password = in.readLine();
+        if (hidden.isTerminal())
+            err << Qt::endl;
+    }
+    if (!ServicePassword::isWellFormed(password)) {
+        err << "The service password must be 10 characters, Latin letters and digits only."
+            << Qt::endl;
+        return 2;
+    }
+    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
+                       QString::fromLatin1(SettingsKeys::Application));
+    ServicePassword::store(settings, password);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        err << "The service password could not be stored in " << settings.fileName() << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "Service password stored in " << settings.fileName() << Qt::endl;
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], SetPasswordOption) == 0)
+            return setServicePassword(argc, argv);
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-panel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
@@ -34,8 +103,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption simType(
         QStringLiteral("sim-type"), QStringLiteral("Device type code of the simulated instrument."),
         QStringLiteral("CODE"), QStringLiteral("1"));
+    const QCommandLineOption setPassword(
+        QString::fromLatin1(SetPasswordOption + 2),
+        QStringLiteral("Read a new service password (10 Latin letters or digits) from standard "
+                       "input, store it for this user and exit."));
     parser.addOption(simulate);
     parser.addOption(simType);
+    parser.addOption(setPassword);
     parser.process(app);
 
     bool typeOk = false;

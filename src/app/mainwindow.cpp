@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/qversiondialog.h"
 #include "common/settingskeys.h"
 #include "device/calibratorsettings.h"
 #include "device/qcalibrator.h"
@@ -32,6 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->p1->setChecked(true);
     applyInitialFaces();
     createProgramContainer();
+    createCoefficientRows();
+    m_versionDialog = new QVersionDialog(this);
 
     ui->deviceNameText->setValidator(
         new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
@@ -42,6 +45,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->action_10, &QAction::triggered, this, &MainWindow::onLangRus_triggered);
     connect(ui->actionEnglish, &QAction::triggered, this, &MainWindow::onLangEng_triggered);
+    connectOptionMenus();
 
     m_language
         = m_settings.value(QString::fromLatin1(SettingsKeys::Language), int(Russian)).toInt();
@@ -139,6 +143,7 @@ void MainWindow::setDeviceControlsEnabled(bool on)
     ui->menu_4->setEnabled(on);
     ui->menu_6->setEnabled(on);
     ui->fwUpdateOpenAction->setEnabled(on);
+    ui->action_backupSettings->setEnabled(on);
 }
 
 void MainWindow::onCalibratorConnected()
@@ -148,6 +153,9 @@ void MainWindow::onCalibratorConnected()
         ui->menu_prg->setEnabled(true);
     Faces::apply(panelKeys(), Faces::rangeFaces(m_calibrator->deviceType()), "ModelManager");
     m_calibratorConnected = true;
+    showServiceFields();
+    syncOptionMenus();
+    updateRestoreAction();
     updateAccessHint();
     // Whatever page is shown, the instrument starts in manual mode.
     m_calibrator->setTuningMode(0);
@@ -156,7 +164,10 @@ void MainWindow::onCalibratorConnected()
 void MainWindow::onCalibratorDisconnected()
 {
     setDeviceControlsEnabled(false);
+    const QString none = QStringLiteral("-");
+    m_versionDialog->setInfo(none, none, none);
     m_calibratorConnected = false;
+    updateRestoreAction();
 }
 
 void MainWindow::onTabChanged(int index)
@@ -195,6 +206,10 @@ void MainWindow::onTabChanged(int index)
         break;
     case ServicePage:
         ui->menu_prg->setEnabled(false);
+        // Refused: back to the page before, which passes through the guard
+        // above and so sends no mode command.
+        if (!unlockService())
+            ui->tabs->setCurrentIndex(lastMainTab);
         break;
     default:
         break;
@@ -227,7 +242,10 @@ void MainWindow::applyLanguage(Language language)
     retranslateFaces();
     emit setResAddToolTip(tr("To add additional tested resistance in the program."));
     emit setResRemoveToolTip(tr("To remove the given resistance from the program."));
+    // The form's texts include the serial field's "0"; keep what it shows.
+    const QString serial = ui->snLineEdit->text();
     ui->retranslateUi(this);
+    ui->snLineEdit->setText(serial);
     // The form names the pages, but the first two tabs are named by their
     // place: the front panel moves between them.
     ui->tabs->setTabText(ManualPage, tr("Manual"));

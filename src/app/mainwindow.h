@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class ModelManager;
 class QCalibrator;
@@ -19,6 +20,7 @@ class QREditor;
 class QTranslator;
 class QUEditor;
 class QVBoxLayout;
+class QVersionDialog;
 struct TestProgram;
 
 namespace Ui {
@@ -72,6 +74,12 @@ public:
     // Replaces the edited program; the name field keeps its text unless `withName`.
     void showProgram(const TestProgram &program, bool withName);
 
+    // The 29 calibration coefficient rows, R1 to R29.
+    const QList<QREditor *> &coefficientRows() const { return m_coefficientRows; }
+    QVersionDialog *versionDialog() const { return m_versionDialog; }
+    // Whether the service password was accepted in this run.
+    static bool isServiceUnlocked() { return serviceUnlocked; }
+
 signals:
     void setResAddToolTip(const QString &text);
     void setResRemoveToolTip(const QString &text);
@@ -119,6 +127,26 @@ public slots:
     void on_action_p9_triggered();
     void on_action_p10_triggered();
 
+    // The Settings and Help menus.
+    void onKeyLockOn_triggered();
+    void onKeyLockOff_triggered();
+    void onSleepOff_triggered();
+    void onSleep10_triggered();
+    void onSleep30_triggered();
+    void onSleep60_triggered();
+    void syncOptionMenus();
+    void on_action_showVersion_triggered();
+    void on_action_help_triggered();
+
+    // The Service page and the settings backups.
+    void on_saveSNbtn_clicked();
+    void on_saveType_btn_clicked();
+    void on_saveCoeffs_clicked();
+    void on_resetCoeffs_clicked();
+    void on_doCalibrate_clicked();
+    void on_action_backupSettings_triggered();
+    void on_action_restoreSettings_triggered();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -140,6 +168,21 @@ private:
     QString fitNotesText(const ProgramLimits::FitNotes &notes) const;
     void saveToSlot(int slot);
     std::array<QRadioButton *, ImageLayout::ProgramSlots> slotButtons() const;
+    void connectOptionMenus();
+    void chooseSleep(QAction *chosen, int minutes);
+    void createCoefficientRows();
+    bool unlockService();
+    void updateRestoreAction();
+    void showServiceFields();
+    void applyDefaultCoefficients(int typeCode);
+    // The rows' values as the image holds them; a value it cannot hold is
+    // refused with a warning naming its row.
+    std::optional<QList<quint32>> coefficientValues();
+    void saveDeviceType();
+    // Keeps the image as it stands before a service write changes it; false,
+    // after telling the user, when that backup could not be written.
+    bool backUpBeforeServiceWrite();
+    static QString identityText(const unsigned char *image);
 
     int m_language = Russian;
     QSettings m_settings;
@@ -156,8 +199,11 @@ private:
     QWidget *m_programContainer = nullptr;
     QVBoxLayout *m_programLayout = nullptr;
     QWidget *m_scrollTarget = nullptr;
+    QList<QREditor *> m_coefficientRows;
+    QVersionDialog *m_versionDialog = nullptr;
 
     // Guards the tab handler against the tab changes it makes itself.
     static bool tabChangeActive;
     static int lastMainTab;
+    static bool serviceUnlocked;
 };

@@ -4,6 +4,7 @@
 #include "programs/resistancerules.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,7 +35,8 @@ QREditor::QREditor(QWidget *parent, int number, bool validating)
     , m_layout(new QHBoxLayout(this))
     , m_label(new QLabel(tr("R"), this))
 {
-    m_range->addItems({tr("KOhm"), tr("MOhm"), tr("GOhm"), tr("TOhm")});
+    m_range->addItems(QStringList(Resistance::RangeCount, QString()));
+    retranslate();
     m_layout->addWidget(m_label);
     m_layout->addWidget(m_value);
     m_layout->addWidget(m_range);
@@ -58,13 +60,31 @@ QREditor::QREditor(QWidget *parent, int number, bool validating)
         m_add->hide();
         m_remove->hide();
         m_label->setText(QStringLiteral("R%1").arg(number));
-        m_label->setFixedWidth(NumberedLabelWidth);
-        m_range->setFixedWidth(NumberedSelectorWidth);
+        // Wide enough for "R29" and the longest range name in this font.
+        m_label->setFixedWidth(
+            qMax(NumberedLabelWidth,
+                 m_label->fontMetrics().horizontalAdvance(QStringLiteral("R29")) + 4));
+        m_range->setFixedWidth(qMax(NumberedSelectorWidth, m_range->sizeHint().width()));
         m_numbered = true;
         m_layout->setContentsMargins(8, 0, 8, 0);
     }
     m_validating = validating;
     m_valid = !validating;
+}
+
+// Rows made before a language switch follow it too.
+void QREditor::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void QREditor::retranslate()
+{
+    const QString names[Resistance::RangeCount] = {tr("KOhm"), tr("MOhm"), tr("GOhm"), tr("TOhm")};
+    for (int range = 0; range < Resistance::RangeCount; ++range)
+        m_range->setItemText(range, names[range]);
 }
 
 QColor QREditor::rangeColor(int range)
@@ -210,7 +230,7 @@ void QREditor::setValueKOhm(unsigned kOhm)
     showValue(shown.range, shown.number);
 }
 
-unsigned QREditor::valueKOhm() const
+quint64 QREditor::valueKOhm() const
 {
     return Resistance::valueKOhm(m_value->text(), range());
 }

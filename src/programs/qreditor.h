@@ -23,7 +23,7 @@ public:
     void setValue10k(int value10k);
     int value10k() const;
     void setValueKOhm(unsigned kOhm);
-    unsigned valueKOhm() const;
+    quint64 valueKOhm() const;
     void setRange(int range);
     int range() const;
     bool isValid() const { return m_valid; }
@@ -54,9 +54,11 @@ public slots:
     void rangeChanged(int index);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void retranslate();
     void showValue(int range, double number);
     void colourSelector(int range);
 

@@ -94,14 +94,17 @@ int value10k(const QString &text, int range)
     }
 }
 
-unsigned valueKOhm(const QString &text, int range)
+quint64 valueKOhm(const QString &text, int range)
 {
     static constexpr double Factors[RangeCount] = {1, 1e3, 1e6, 1e9};
     const std::optional<double> x = readNumber(text);
     if (!x || range < 0 || range >= RangeCount)
         return 0;
     // Rounded: a nudge before scaling would add 100 kOhm to every TOhm value.
-    return unsigned(quint64(std::llround(*x * Factors[range])));
+    const double kOhm = *x * Factors[range];
+    if (!(kOhm >= 0) || kOhm >= 0x1p63)
+        return 0;
+    return quint64(std::llround(kOhm));
 }
 
 Shown show10k(int v)

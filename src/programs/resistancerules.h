@@ -24,8 +24,9 @@ bool isAcceptable(const QString &text, int range);
 // The typed value in units of 10 kOhm; 0 when the text is not a number.
 int value10k(const QString &text, int range);
 // The typed value in kOhm, rounded to the nearest kOhm; 0 when the text is
-// not a number or the range is unknown.
-unsigned valueKOhm(const QString &text, int range);
+// not a number or the range is unknown. Not cut to the 32 bits a coefficient
+// holds: the caller refuses what does not fit.
+quint64 valueKOhm(const QString &text, int range);
 
 // How a stored value shows: the range it picks and the number in that range.
 struct Shown

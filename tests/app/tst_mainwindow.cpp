@@ -6,8 +6,10 @@
 #include "device/protocol.h"
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
+#include "programs/qreditor.h"
 #include "ui_mainwindow.h"
 
+#include <QComboBox>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -243,8 +245,12 @@ private slots:
             QVERIFY(w.ui()->action_10->isChecked());
             QCOMPARE(userSettings().value(QString::fromLatin1(SettingsKeys::Language)).toInt(), 0);
             QCOMPARE(w.window.windowTitle(), QStringLiteral("Калибратор ЖВ"));
+            // The coefficient rows exist before the language is applied, and follow it.
+            const QComboBox *ranges = w.window.coefficientRows().first()->rangeSelector();
+            QTRY_COMPARE(ranges->itemText(0), QStringLiteral("КОм"));
             w.ui()->actionEnglish->trigger();
             QCOMPARE(w.window.windowTitle(), QStringLiteral("VRC"));
+            QTRY_COMPARE(ranges->itemText(0), QStringLiteral("KOhm"));
             QCOMPARE(w.window.panelKeys()[KeyStart]->imagePath(),
                      QStringLiteral(":/images/start_en.png"));
         }

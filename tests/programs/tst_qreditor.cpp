@@ -307,7 +307,7 @@ private slots:
         row.setValueKOhm(value);
         QCOMPARE(row.text(), text);
         QVERIFY(row.fitsRange(row.text()));
-        QCOMPARE(row.valueKOhm(), value);
+        QCOMPARE(row.valueKOhm(), quint64(value));
     }
 
     void buttonsAndKeysSignal()

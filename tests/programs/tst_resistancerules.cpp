@@ -148,28 +148,29 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("range");
-        QTest::addColumn<unsigned>("value");
+        QTest::addColumn<quint64>("value");
 
-        QTest::newRow("999 kOhm") << "999" << int(KOhm) << 999u;
-        QTest::newRow("1.15 MOhm") << "1.15" << int(MOhm) << 1150u;
-        QTest::newRow("0.001 MOhm") << "0.001" << int(MOhm) << 1u;
-        QTest::newRow("1.2345 GOhm") << "1.2345" << int(GOhm) << 1234500u;
+        QTest::newRow("999 kOhm") << "999" << int(KOhm) << quint64(999);
+        QTest::newRow("1.15 MOhm") << "1.15" << int(MOhm) << quint64(1150);
+        QTest::newRow("0.001 MOhm") << "0.001" << int(MOhm) << quint64(1);
+        QTest::newRow("1.2345 GOhm") << "1.2345" << int(GOhm) << quint64(1234500);
         // A nudge before scaling would add 100 kOhm to these.
-        QTest::newRow("2.56 TOhm") << "2.56" << int(TOhm) << 2560000000u;
-        QTest::newRow("1.001 TOhm") << "1.001" << int(TOhm) << 1001000000u;
-        QTest::newRow("5 TOhm keeps the low 32 bits") << "5" << int(TOhm) << 705032704u;
-        QTest::newRow("19.999 TOhm keeps the low 32 bits")
-            << "19.999" << int(TOhm) << unsigned(19999000000ull & 0xFFFFFFFFull);
-        QTest::newRow("not a number") << "abc" << int(MOhm) << 0u;
-        QTest::newRow("unknown range") << "5" << 4 << 0u;
-        QTest::newRow("negative range index") << "5" << -1 << 0u;
+        QTest::newRow("2.56 TOhm") << "2.56" << int(TOhm) << quint64(2560000000);
+        QTest::newRow("1.001 TOhm") << "1.001" << int(TOhm) << quint64(1001000000);
+        // Beyond what a coefficient holds: exact, so the caller can refuse it.
+        QTest::newRow("5 TOhm") << "5" << int(TOhm) << quint64(5000000000);
+        QTest::newRow("19.999 TOhm") << "19.999" << int(TOhm) << quint64(19999000000);
+        QTest::newRow("negative") << "-1" << int(KOhm) << quint64(0);
+        QTest::newRow("not a number") << "abc" << int(MOhm) << quint64(0);
+        QTest::newRow("unknown range") << "5" << 4 << quint64(0);
+        QTest::newRow("negative range index") << "5" << -1 << quint64(0);
     }
 
     void kiloOhms()
     {
         QFETCH(QString, text);
         QFETCH(int, range);
-        QFETCH(unsigned, value);
+        QFETCH(quint64, value);
         QCOMPARE(valueKOhm(text, range), value);
     }
 
@@ -240,7 +241,7 @@ private slots:
         QVERIFY(isAcceptable(QStringLiteral("1,05"), MOhm));
         QVERIFY(!isAcceptable(QStringLiteral("1,07"), MOhm));
         QCOMPARE(value10k(QStringLiteral("1,05"), MOhm), 105);
-        QCOMPARE(valueKOhm(QStringLiteral("2,56"), TOhm), 2560000000u);
+        QCOMPARE(valueKOhm(QStringLiteral("2,56"), TOhm), quint64(2560000000));
         // Shown texts keep the point, which still reads back.
         QCOMPARE(numberText(1.05), QStringLiteral("1.05"));
         QCOMPARE(value10k(numberText(1.05), MOhm), 105);
