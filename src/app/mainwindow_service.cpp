@@ -139,8 +139,10 @@ void MainWindow::on_saveType_btn_clicked()
 {
     if (prompts().question(this, tr("Save"), tr("Save new device type?")))
         saveDeviceType();
-    // The window shows the image as it now stands, whatever was answered.
-    onCalibratorConnected();
+    // The window shows the image as it now stands, whatever was answered;
+    // unless the instrument left meanwhile, when the controls stay disabled.
+    if (m_calibrator->isConnected())
+        onCalibratorConnected();
 }
 
 void MainWindow::saveDeviceType()
@@ -294,5 +296,6 @@ void MainWindow::on_action_restoreSettings_triggered()
         prompts().warning(this, tr("Restore"),
                           tr("The settings read back from the VRC differ from the backup; the "
                              "restore failed."));
-    onCalibratorConnected();
+    if (m_calibrator->isConnected())
+        onCalibratorConnected();
 }

@@ -328,6 +328,24 @@ private slots:
         QCOMPARE(w.ui()->devType_cb->currentIndex(), deviceTypeListPosition(storedType));
     }
 
+    // Leaving during the questions: the save fails and reports, and the
+    // refresh does not bring back controls for an instrument that is gone.
+    void instrumentLeavingDuringATypeSave()
+    {
+        ServiceWindow w;
+        w.openService();
+        QVERIFY(w.connect());
+        w.rig.prompts.answers = {true, false};
+        w.rig.prompts.whileOpen = [&w] {
+            w.rig.transport.unplug(&w.rig.instrument);
+            w.rig.link.connect();
+        };
+        w.ui()->saveType_btn->click();
+        QCOMPARE(w.lastText(), QStringLiteral("An error while saving device type occured!"));
+        QVERIFY(!w.ui()->saveType_btn->isEnabled());
+        QVERIFY(!w.ui()->background->isEnabled());
+    }
+
     void coefficientSave()
     {
         ServiceWindow w(7);
