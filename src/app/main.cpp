@@ -23,6 +23,8 @@ namespace {
 // The simulated instrument is plugged in shortly after start, like a real one.
 constexpr qint64 SimulatedPlugDelayMs = 1500;
 constexpr char SetPasswordOption[] = "--set-service-password";
+// Far more than a password holds; a longer line is refused unread.
+constexpr qint64 MaxPasswordLine = 256;
 
 // Keeps a password typed at a terminal off the screen.
 class HiddenInput
@@ -61,7 +63,7 @@ int setServicePassword(int argc, char *argv[])
         HiddenInput hidden;
         if (hidden.isTerminal())
             err << "New service password: " << Qt::flush;
-        password = in.readLine();
+        password = in.readLine(MaxPasswordLine);
         if (hidden.isTerminal())
             err << Qt::endl;
     }

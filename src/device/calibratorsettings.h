@@ -47,5 +47,7 @@ inline void setImageU32(unsigned char *image, int offset, std::uint32_t value)
     qToLittleEndian<std::uint32_t>(value, image + offset);
 }
 
+// The byte sum of the whole image, kept to 32 bits (as backup files carry it).
+std::uint32_t imageByteSum(const unsigned char *image);
 // The instrument's checksum: the byte sum of the whole image modulo 65,536.
 std::uint16_t imageChecksum(const unsigned char *image);

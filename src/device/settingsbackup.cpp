@@ -23,14 +23,6 @@ constexpr char StampFormat[] = "yyyyMMdd-HHmmss-zzz";
 // Backups made within one millisecond are rare; this only bounds the search.
 constexpr int MaxSuffix = 1000;
 
-std::uint32_t byteSum(const unsigned char *image)
-{
-    std::uint32_t sum = 0;
-    for (int i = 0; i < ImageLayout::ImageSize; ++i)
-        sum += image[i];
-    return sum;
-}
-
 bool fail(QString *reason, const char *text, const QString &path = {})
 {
     if (reason) {
@@ -55,7 +47,7 @@ QByteArray encode(const unsigned char *image)
     QByteArray file(HeaderSize, '\0');
     auto *header = reinterpret_cast<unsigned char *>(file.data());
     std::memcpy(header, Magic, MagicSize);
-    qToLittleEndian<std::uint32_t>(byteSum(image), header + SumOffset);
+    qToLittleEndian<std::uint32_t>(imageByteSum(image), header + SumOffset);
     qToLittleEndian<std::uint32_t>(ImageLayout::ImageSize, header + LengthOffset);
     file.append(reinterpret_cast<const char *>(image), ImageLayout::ImageSize);
     return file;
@@ -80,7 +72,7 @@ bool decode(const QByteArray &file, CalibratorSettings &image, QString *reason)
             reason,
             QT_TRANSLATE_NOOP("SettingsBackup", "The backup has extra data after the settings."));
     const unsigned char *content = bytes + HeaderSize;
-    if (qFromLittleEndian<std::uint32_t>(bytes + SumOffset) != byteSum(content))
+    if (qFromLittleEndian<std::uint32_t>(bytes + SumOffset) != imageByteSum(content))
         return fail(reason,
                     QT_TRANSLATE_NOOP("SettingsBackup",
                                       "The backup is damaged: its checksum does not match."));

@@ -145,8 +145,10 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
     } else if (page == RecordPage) {
         for (Key k : NumericKeys)
             key(k)->hide();
-        coverKeyColumn();
-        m_panel->show();
+        if (m_panel->isHidden()) {
+            coverKeyColumn();
+            m_panel->show();
+        }
         showEntry(report);
         applyFaces(recordingFaces());
         setTranslatedFace(m_panel->clearButton(), 0, QT_TR_NOOP(":/images/clear_ru.png"),
