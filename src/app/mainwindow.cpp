@@ -1,16 +1,21 @@
 #include "app/mainwindow.h"
 
 #include "app/qversiondialog.h"
+#include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "device/calibratorsettings.h"
+#include "device/devicetype.h"
 #include "device/qcalibrator.h"
+#include "firmware/qfwupdatedialog.h"
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
 #include "panel/qmyscreen.h"
 #include "ui_mainwindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QRegularExpressionValidator>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTranslator>
 
@@ -35,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent)
     createProgramContainer();
     createCoefficientRows();
     m_versionDialog = new QVersionDialog(this);
+    m_fwUpdateDialog = new QFWUpdateDialog(this);
 
     ui->deviceNameText->setValidator(
         new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
@@ -43,6 +49,8 @@ MainWindow::MainWindow(QWidget *parent)
     // arrow keys; on the panel page they belong to the panel.
     ui->tabs->tabBar()->installEventFilter(this);
 
+    connect(ui->fwUpdateOpenAction, &QAction::triggered, this,
+            &MainWindow::onUpdateDialogAction_triggered);
     connect(ui->action_10, &QAction::triggered, this, &MainWindow::onLangRus_triggered);
     connect(ui->actionEnglish, &QAction::triggered, this, &MainWindow::onLangEng_triggered);
     connectOptionMenus();
@@ -104,6 +112,8 @@ void MainWindow::setCalibrator(QCalibrator *calibrator)
     connect(&m_pollTimer, &QTimer::timeout, m_poller, &ModelManager::run);
     m_pollTimer.start(PollIntervalMs);
     connect(m_poller, &ModelManager::setProgrammMode, this, &MainWindow::onSetProgrammMode);
+    // After the window's own connections, so that its slots run first.
+    m_fwUpdateDialog->setCalibrator(calibrator);
 }
 
 void MainWindow::setTranslator(QTranslator *translator)
@@ -125,12 +135,31 @@ void MainWindow::setAccessCheck(std::function<int()> inaccessibleCount)
 void MainWindow::updateAccessHint()
 {
     const bool blocked = !m_calibratorConnected && m_inaccessibleCount && m_inaccessibleCount() > 0;
-    if (blocked)
+    if (blocked) {
         statusBar()->showMessage(
             tr("A VRC seems to be attached but cannot be opened: this user may lack the "
                "permission. See \"Device permissions\" in the README."));
-    else
+    } else if (m_accessHintShown) {
+        // Only its own message: the bar may be telling something else.
         statusBar()->clearMessage();
+    }
+    m_accessHintShown = blocked;
+}
+
+void MainWindow::verifyFirmwareUpdate()
+{
+    const std::optional<std::uint32_t> expected = m_fwUpdateDialog->takeVersionToVerify();
+    if (!expected)
+        return;
+    const auto running = std::uint32_t(m_calibrator->firmwareVersion());
+    if (running == *expected) {
+        statusBar()->showMessage(tr("Firmware %1 is running").arg(versionText(running)));
+        return;
+    }
+    prompts().warning(this, tr("Firmware update"),
+                      tr("The VRC is running firmware %1, not %2 from the update file: it may "
+                         "have rejected the update. Check the file and update again.")
+                          .arg(versionText(running), versionText(*expected)));
 }
 
 void MainWindow::setDeviceControlsEnabled(bool on)
@@ -159,6 +188,8 @@ void MainWindow::onCalibratorConnected()
     updateAccessHint();
     // Whatever page is shown, the instrument starts in manual mode.
     m_calibrator->setTuningMode(0);
+    if (!m_calibrator->isUpdateMode())
+        verifyFirmwareUpdate();
 }
 
 void MainWindow::onCalibratorDisconnected()
@@ -168,6 +199,9 @@ void MainWindow::onCalibratorDisconnected()
     m_versionDialog->setInfo(none, none, none);
     m_calibratorConnected = false;
     updateRestoreAction();
+    // What the bar said was about the instrument that has gone.
+    statusBar()->clearMessage();
+    m_accessHintShown = false;
 }
 
 void MainWindow::onTabChanged(int index)
@@ -219,7 +253,36 @@ void MainWindow::onTabChanged(int index)
 
 void MainWindow::on_action_exit_triggered()
 {
-    QCoreApplication::exit(0);
+    if (mayQuit())
+        QCoreApplication::exit(0);
+}
+
+void MainWindow::onUpdateDialogAction_triggered()
+{
+    m_fwUpdateDialog->show();
+    m_fwUpdateDialog->raise();
+    m_fwUpdateDialog->activateWindow();
+}
+
+bool MainWindow::mayQuit()
+{
+    if (!m_fwUpdateDialog->isTransferring())
+        return true;
+    if (!prompts().confirm(this, tr("Firmware update"),
+                           tr("A firmware update is running. Stopping it leaves the VRC in its "
+                              "update mode until it is updated again. Quit anyway?")))
+        return false;
+    m_fwUpdateDialog->stopTransfer();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!mayQuit()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::onLangRus_triggered()
@@ -250,6 +313,7 @@ void MainWindow::applyLanguage(Language language)
     // place: the front panel moves between them.
     ui->tabs->setTabText(ManualPage, tr("Manual"));
     ui->tabs->setTabText(TuningPage, tr("Tuning"));
+    m_fwUpdateDialog->retranslate();
     if (m_poller)
         m_poller->forceRefresh();
     m_language = language;

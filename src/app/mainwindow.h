@@ -14,6 +14,7 @@
 
 class ModelManager;
 class QCalibrator;
+class QFWUpdateDialog;
 class QMyButton;
 class QRadioButton;
 class QREditor;
@@ -77,6 +78,7 @@ public:
     // The 29 calibration coefficient rows, R1 to R29.
     const QList<QREditor *> &coefficientRows() const { return m_coefficientRows; }
     QVersionDialog *versionDialog() const { return m_versionDialog; }
+    QFWUpdateDialog *firmwareDialog() const { return m_fwUpdateDialog; }
     // Whether the service password was accepted in this run.
     static bool isServiceUnlocked() { return serviceUnlocked; }
 
@@ -94,6 +96,7 @@ public slots:
     void onLangRus_triggered();
     void onLangEng_triggered();
     void on_action_exit_triggered();
+    void onUpdateDialogAction_triggered();
 
     // The program editor.
     bool addVoltage(int voltage);
@@ -148,6 +151,7 @@ public slots:
     void on_action_restoreSettings_triggered();
 
 protected:
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -158,6 +162,11 @@ private:
     void applyLanguage(Language language);
     void setDeviceControlsEnabled(bool on);
     void updateAccessHint();
+    // After a firmware transfer, whether the instrument came back running the
+    // version of the file.
+    void verifyFirmwareUpdate();
+    // False when a firmware transfer runs and the user chose not to stop it.
+    bool mayQuit();
     void createProgramContainer();
     void discard(QWidget *editor);
     QREditor *newRow();
@@ -201,6 +210,8 @@ private:
     QWidget *m_scrollTarget = nullptr;
     QList<QREditor *> m_coefficientRows;
     QVersionDialog *m_versionDialog = nullptr;
+    QFWUpdateDialog *m_fwUpdateDialog = nullptr;
+    bool m_accessHintShown = false;
 
     // Guards the tab handler against the tab changes it makes itself.
     static bool tabChangeActive;

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "common/prompts.h"
+#include "common/readfile.h"
 #include "common/savefile.h"
 #include "device/programrecord.h"
 #include "device/protocol.h"
@@ -15,7 +16,6 @@
 #include "ui_mainwindow.h"
 
 #include <QDir>
-#include <QFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -435,21 +435,16 @@ void MainWindow::openSettingsFile()
     const QString path = prompts().openFileName(this, tr("Load program"), programFilter());
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    // The size is checked before anything is read, and again by what arrives
-    // (a device or a pipe reports no size).
     QByteArray content;
-    if (file.size() <= ProgramFile::MaxFileSize)
-        content = file.read(ProgramFile::MaxFileSize + 1);
-    if (file.size() > ProgramFile::MaxFileSize || content.size() > ProgramFile::MaxFileSize) {
+    const FileRead outcome = readWholeFile(path, ProgramFile::MaxFileSize, &content);
+    if (outcome == FileRead::CannotRead)
+        return;
+    if (outcome == FileRead::TooLarge) {
         prompts().warning(
             this, tr("Error"),
             tr("The file %1 is too large to be a program.").arg(QDir::toNativeSeparators(path)));
         return;
     }
-    file.close();
 
     ProgramFile::Contents contents = ProgramFile::parse(content);
     const ProgramLimits::FitNotes notes = ProgramLimits::fit(contents.program);

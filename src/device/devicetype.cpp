@@ -22,10 +22,10 @@ int deviceTypeCode(int listPosition)
     return DeviceTypes[listPosition].code;
 }
 
-QString versionText(int hundredths)
+QString versionText(qint64 hundredths)
 {
-    // 64 bits so that the magnitude of INT_MIN fits.
-    const qint64 magnitude = hundredths < 0 ? -qint64(hundredths) : qint64(hundredths);
+    // Unsigned, so that the magnitude of the most negative value fits.
+    const quint64 magnitude = hundredths < 0 ? 0 - quint64(hundredths) : quint64(hundredths);
     return QStringLiteral("%1%2.%3")
         .arg(hundredths < 0 ? QStringLiteral("-") : QString())
         .arg(magnitude / 100)

@@ -28,4 +28,4 @@ int deviceTypeCode(int listPosition);
 // A firmware version given in hundredths as the program shows it: 263 gives
 // "2.63", 7 gives "0.07". A negative value (a corrupt image read as signed)
 // keeps its sign before the magnitude: -5 gives "-0.05".
-QString versionText(int hundredths);
+QString versionText(qint64 hundredths);
