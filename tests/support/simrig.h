@@ -48,6 +48,18 @@ struct SimRig
         return spy.count() == 1 && link.isConnected();
     }
 
+    // Runs monitor ticks every 100 ms of the driven clock until the link emits
+    // `signal`; false when it did not within `withinMs`.
+    template<typename Signal> bool tickUntil(Signal signal, qint64 withinMs = 5000)
+    {
+        QSignalSpy spy(&link, signal);
+        for (qint64 t = 0; t <= withinMs && spy.isEmpty(); t += 100) {
+            link.connect();
+            clock.advance(100);
+        }
+        return !spy.isEmpty();
+    }
+
     // The link's held copy and the instrument's stored image, for comparing.
     QByteArray held() const
     {
