@@ -562,6 +562,22 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
         <source>The settings read back from the VRC differ from the backup; the restore failed.</source>
         <translation>The settings read back from the VRC differ from the backup; the restore failed.</translation>
     </message>
+    <message>
+        <source>Firmware %1 is running</source>
+        <translation>Firmware %1 is running</translation>
+    </message>
+    <message>
+        <source>Firmware update</source>
+        <translation>Firmware update</translation>
+    </message>
+    <message>
+        <source>The VRC is running firmware %1, not %2 from the update file: it may have rejected the update. Check the file and update again.</source>
+        <translation>The VRC is running firmware %1, not %2 from the update file: it may have rejected the update. Check the file and update again.</translation>
+    </message>
+    <message>
+        <source>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</source>
+        <translation>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -733,6 +749,57 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
     </message>
 </context>
 <context>
+    <name>QFWUpdateDialog</name>
+    <message>
+        <source>Select update file</source>
+        <translation>Select update file</translation>
+    </message>
+    <message>
+        <source>Firmware file (*.vfw)</source>
+        <translation>Firmware file (*.vfw)</translation>
+    </message>
+    <message>
+        <source>Ready for updating.</source>
+        <translation>Ready for updating.</translation>
+    </message>
+    <message>
+        <source>Firmware file damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect the VRC</source>
+        <translation>Disconnect the VRC and press button &quot;5&quot; on it</translation>
+    </message>
+    <message>
+        <source>Connect the VRC back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating... %1%</source>
+        <translation>Updating... %1%</translation>
+    </message>
+    <message>
+        <source>Update error. Please check connection and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update finished. Please disconnect and power off the VRC.</source>
+        <translation>Update finished. Please disconnect and power off the VRC.</translation>
+    </message>
+</context>
+<context>
     <name>QMyPanel</name>
     <message>
         <source>:/images/clear_ru.png</source>
@@ -872,6 +939,45 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
     <message>
         <source>The backup %1 cannot be written.</source>
         <translation>The backup %1 cannot be written.</translation>
+    </message>
+</context>
+<context>
+    <name>fwupdate</name>
+    <message>
+        <source>Обновление прошивки ЖВ</source>
+        <translation>VRC firmware update</translation>
+    </message>
+    <message>
+        <source>Укажите путь к фалу с обновлением:</source>
+        <translation>Locate the update file:</translation>
+    </message>
+    <message>
+        <source>Выбрать</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Текущая версия прошивки:</source>
+        <translation>Current firmware version:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Новая версия прошивки:</source>
+        <translation>New firmware version:</translation>
+    </message>
+    <message>
+        <source>Укажите путь к файлу</source>
+        <translation>Locate the update</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

@@ -567,6 +567,22 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>The settings read back from the VRC differ from the backup; the restore failed.</source>
         <translation>Считанные из ЖВ настройки отличаются от резервной копии; восстановление не удалось.</translation>
     </message>
+    <message>
+        <source>Firmware %1 is running</source>
+        <translation>Работает микропрограмма %1</translation>
+    </message>
+    <message>
+        <source>Firmware update</source>
+        <translation>Обновление микропрограммы</translation>
+    </message>
+    <message>
+        <source>The VRC is running firmware %1, not %2 from the update file: it may have rejected the update. Check the file and update again.</source>
+        <translation>ЖВ работает с микропрограммой %1, а не %2 из файла обновления: возможно, обновление не было принято. Проверьте файл и повторите обновление.</translation>
+    </message>
+    <message>
+        <source>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</source>
+        <translation>Идёт обновление микропрограммы. Если прервать его, ЖВ останется в режиме обновления, пока его не обновят снова. Всё равно выйти?</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>
@@ -738,6 +754,57 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     </message>
 </context>
 <context>
+    <name>QFWUpdateDialog</name>
+    <message>
+        <source>Select update file</source>
+        <translation>Выбарите файл обновления</translation>
+    </message>
+    <message>
+        <source>Firmware file (*.vfw)</source>
+        <translation>Файл с новой микропрограммой (*.vfw)</translation>
+    </message>
+    <message>
+        <source>Ready for updating.</source>
+        <translation>Готов для обновления.</translation>
+    </message>
+    <message>
+        <source>Firmware file damaged.</source>
+        <translation>Файл микропрограммы повлежден.</translation>
+    </message>
+    <message>
+        <source>Disconnect the VRC</source>
+        <translation>Отключите ЖВ и нажмите клавишу &quot;5&quot; на нем</translation>
+    </message>
+    <message>
+        <source>Connect the VRC back.</source>
+        <translation>Подключите калибратор.</translation>
+    </message>
+    <message>
+        <source>Updating... %1%</source>
+        <translation>Обновление... %1%</translation>
+    </message>
+    <message>
+        <source>Update error. Please check connection and retry.</source>
+        <translation>Ошибка обновления. Проверьте подключение и повторите.</translation>
+    </message>
+    <message>
+        <source>Error.</source>
+        <translation>Ошибка.</translation>
+    </message>
+    <message>
+        <source>Update finished.</source>
+        <translation>Обновление завершено.</translation>
+    </message>
+    <message>
+        <source>Update.</source>
+        <translation>Обновление.</translation>
+    </message>
+    <message>
+        <source>Update finished. Please disconnect and power off the VRC.</source>
+        <translation>Обновление завершено. Отключите ЖВ от ПК и от питания.</translation>
+    </message>
+</context>
+<context>
     <name>QMyPanel</name>
     <message>
         <source>:/images/clear_ru.png</source>
@@ -877,6 +944,45 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The backup %1 cannot be written.</source>
         <translation>Не удаётся записать резервную копию %1.</translation>
+    </message>
+</context>
+<context>
+    <name>fwupdate</name>
+    <message>
+        <source>Обновление прошивки ЖВ</source>
+        <translation>Обновление микропрограммы ЖВ</translation>
+    </message>
+    <message>
+        <source>Укажите путь к фалу с обновлением:</source>
+        <translation>Укажите путь к файлу с обновлением:</translation>
+    </message>
+    <message>
+        <source>Выбрать</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Текущая версия прошивки:</source>
+        <translation>Текущая версия микропрограммы:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Новая версия прошивки:</source>
+        <translation>Новая версия микропрограммы:</translation>
+    </message>
+    <message>
+        <source>Укажите путь к файлу</source>
+        <translation>Укажите путь к файлу</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Отмена</translation>
     </message>
 </context>
 </TS>

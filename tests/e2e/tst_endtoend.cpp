@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "device/programrecord.h"
 #include "device/protocol.h"
+#include "firmware/qfwupdatedialog.h"
 #include "panel/measureresultsmodel.h"
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
@@ -11,10 +12,12 @@
 #include "panel/qmyscreen.h"
 #include "programs/qreditor.h"
 #include "programs/queditor.h"
+#include "ui_fwupdate.h"
 #include "ui_mainwindow.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -183,6 +186,69 @@ private slots:
         QCOMPARE(screen()->valueText(), QStringLiteral("2.50"));
         QCOMPARE(screen()->unit(), 0);
         QVERIFY(screen()->alert());
+    }
+
+    // From the Settings menu to the instrument running the sample firmware,
+    // and the window saying whether the instrument took it.
+    void firmwareUpdateEndsVerified_data()
+    {
+        QTest::addColumn<int>("versionAfterUpdate");
+        QTest::addColumn<QString>("statusText");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("installed") << -1 << "Firmware 2.64 is running"
+                                   << "";
+        QTest::newRow("rejected") << 263 << ""
+                                  << "The VRC is running firmware 2.63, not 2.64 from the update "
+                                     "file: it may have rejected the update. Check the file and "
+                                     "update again.";
+    }
+
+    void firmwareUpdateEndsVerified()
+    {
+        QFETCH(int, versionAfterUpdate);
+        QFETCH(QString, statusText);
+        QFETCH(QString, warning);
+        rig->instrument.setVersionAfterUpdate(versionAfterUpdate);
+        QFWUpdateDialog *dialog = window->firmwareDialog();
+        window->form()->fwUpdateOpenAction->trigger();
+        QVERIFY(dialog->isVisible());
+        rig->prompts.fileNames = QStringList {QStringLiteral(VRC_SAMPLE_FIRMWARE)};
+        QTest::mouseClick(dialog->form()->browseBtn, Qt::LeftButton);
+        QCOMPARE(dialog->form()->label_4->text(), QStringLiteral("2.64"));
+        QCOMPARE(dialog->form()->label_5->text(), QStringLiteral("2.63"));
+        QTest::mouseClick(dialog->form()->applyBtn, Qt::LeftButton);
+
+        // The instrument leaves, returns in its update mode and takes the firmware.
+        QVERIFY(rig->tickUntil(&QCalibrator::disconnected));
+        QVERIFY(rig->tickUntil(&QCalibrator::connected));
+        QVERIFY(rig->link.isUpdateMode());
+        QCOMPARE(rig->prompts.shown.last().title, QStringLiteral("Update."));
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+
+        // It restarts in normal mode; the window compares its version with the file's.
+        rig->prompts.shown.clear();
+        QVERIFY(rig->tickUntil(&QCalibrator::disconnected));
+        QVERIFY(rig->tickUntil(&QCalibrator::connected));
+        QVERIFY(!rig->link.isUpdateMode());
+        QCOMPARE(window->statusBar()->currentMessage(), statusText);
+        if (warning.isEmpty()) {
+            QVERIFY(rig->prompts.shown.isEmpty());
+        } else {
+            QCOMPARE(rig->prompts.shown.size(), 1);
+            QCOMPARE(rig->prompts.shown[0].title, QStringLiteral("Firmware update"));
+            QCOMPARE(rig->prompts.shown[0].text, warning);
+        }
+
+        // Said once: the next connection is not compared again.
+        rig->prompts.shown.clear();
+        rig->transport.unplug(&rig->instrument);
+        rig->link.connect();
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+        rig->transport.plug(&rig->instrument);
+        rig->link.connect();
+        QVERIFY(rig->prompts.shown.isEmpty());
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
     }
 
     void unpluggingGreysThePanel()
