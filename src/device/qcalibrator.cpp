@@ -339,6 +339,11 @@ void QCalibrator::countFailedPoll(std::chrono::milliseconds took)
     if (m_failedPolls < FailedPollsBeforeReset && m_failedPollTime <= FailedPollTimeBeforeReset)
         return;
     forgetFailedPolls();
+    dropDevice();
+}
+
+void QCalibrator::dropDevice()
+{
     m_transport->hidClose();
     m_connected = false;
     m_deviceCount = -1; // the next tick finds the count changed and searches again
@@ -376,5 +381,11 @@ bool QCalibrator::sendFirmwareEnd()
     unsigned char data[FirmwareEndLength - 1];
     qToLittleEndian<std::uint32_t>(m_firmwareSum, data);
     qToLittleEndian<std::uint32_t>(m_firmwareByteCount, data + 4);
-    return sendReport(FirmwareEndReport, data, int(sizeof data));
+    const bool sent = sendReport(FirmwareEndReport, data, int(sizeof data));
+    // The instrument restarts on the end report, perhaps between two ticks of
+    // the monitor, which would then never see it go: let it go now, so the next
+    // tick finds it again in whichever mode it returns.
+    if (m_connected)
+        dropDevice();
+    return sent;
 }

@@ -82,6 +82,7 @@ public:
     // Firmware transfer.
     bool resetFirmwareSum();
     bool sendFirmwareChunk(const unsigned char *chunk, bool uncounted);
+    // Also lets the instrument go, as it restarts on the end report.
     bool sendFirmwareEnd();
 
     const LinkPauses &pauses() const { return m_pauses; }
@@ -98,6 +99,8 @@ private:
     void pause(std::chrono::milliseconds duration) const;
     std::chrono::milliseconds now() const;
     void countFailedPoll(std::chrono::milliseconds took);
+    // Closes the device and announces it gone; the next tick searches again.
+    void dropDevice();
     void forgetFailedPolls();
 
     HidTransport *m_transport;

@@ -121,6 +121,12 @@ void QFWUpdateDialog::onCalibratorConnected()
         return;
     }
     if (m_calibrator->isUpdateMode()) {
+        // An instrument still waiting for its firmware after a failed or
+        // rejected transfer: the checked file is held and may be sent again.
+        if (m_firmware && !m_transferring) {
+            ui->applyBtn->setEnabled(true);
+            ui->hint->setText(tr("Ready for updating."));
+        }
         show();
         raise();
         activateWindow();

@@ -225,10 +225,10 @@ private slots:
         QCOMPARE(rig->prompts.shown.last().title, QStringLiteral("Update."));
         QVERIFY(!dialog->isVisible());
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
+        QVERIFY(!window->form()->background->isEnabled());
 
         // It restarts in normal mode; the window compares its version with the file's.
         rig->prompts.shown.clear();
-        QVERIFY(rig->tickUntil(&QCalibrator::disconnected));
         QVERIFY(rig->tickUntil(&QCalibrator::connected));
         QVERIFY(!rig->link.isUpdateMode());
         QCOMPARE(window->statusBar()->currentMessage(), statusText);

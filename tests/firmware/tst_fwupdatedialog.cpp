@@ -198,6 +198,25 @@ private slots:
         QCOMPARE(d.dialog.takeVersionToVerify(), std::nullopt);
     }
 
+    void instrumentStillInUpdateModeIsOfferedTheFileAgain()
+    {
+        DialogRig d;
+        const QByteArray payload = firmwarePayload(100);
+        QVERIFY(d.readyInUpdateMode(payload));
+        d.rig.transport.failTransfers(Direction::Set, 12, 1); // the end report is lost
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+        QVERIFY(!d.dialog.isVisible());
+        QVERIFY(!d.rig.link.isConnected());
+        QVERIFY(d.rig.instrument.installedFirmware().isEmpty());
+
+        // It never restarted: the next tick finds it waiting in its update mode.
+        QVERIFY(d.rig.tickUntil(&QCalibrator::connected, 0));
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.hint(), QStringLiteral("Ready for updating."));
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+        QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
+    }
+
     void checkedBytesAreSent_data()
     {
         QTest::addColumn<bool>("removed");

@@ -29,12 +29,17 @@ private slots:
         QVERIFY(rig.link.isUpdateMode());
 
         const QByteArray firmware = firmwarePayload(64);
+        QSignalSpy gone(&rig.link, &QCalibrator::disconnected);
         QCOMPARE(FirmwareTransfer::send(rig.link, firmware), FirmwareTransfer::Result::Sent);
         QCOMPARE(rig.instrument.installedFirmware(), firmware);
+        // The link lets it go at once: it restarts, perhaps between two ticks.
+        QCOMPARE(gone.count(), 1);
+        QVERIFY(!rig.link.isConnected());
 
-        // It restarts into normal mode with the new version, which the next read shows.
-        QVERIFY(rig.tickUntil(&QCalibrator::disconnected));
-        QVERIFY(rig.tickUntil(&QCalibrator::connected));
+        // It returns in normal mode with the new version, which the next read shows,
+        // though no tick saw it leave.
+        rig.clock.advance(VirtualInstrument::RestartMs + 100);
+        QVERIFY(rig.tickUntil(&QCalibrator::connected, 0));
         QVERIFY(!rig.link.isUpdateMode());
         QCOMPARE(rig.link.firmwareVersion(), 270);
     }
