@@ -178,7 +178,10 @@ void QFWUpdateDialog::runFirmwareTransfer()
         m_versionToVerify = firmware.version;
         prompts().information(nullptr, tr("Update."),
                               tr("Update finished. Please disconnect and power off the VRC."));
-        close();
+        // Unless the instrument came back still in its update mode while the
+        // box was open, and the dialog offers the file again.
+        if (!m_calibrator->isConnected() || !m_calibrator->isUpdateMode())
+            close();
         break;
     }
 }

@@ -198,19 +198,34 @@ private slots:
         QCOMPARE(d.dialog.takeVersionToVerify(), std::nullopt);
     }
 
+    void instrumentStillInUpdateModeIsOfferedTheFileAgain_data()
+    {
+        QTest::addColumn<bool>("whileBoxOpen");
+        QTest::newRow("after the box") << false;
+        QTest::newRow("while the box is open") << true;
+    }
+
     void instrumentStillInUpdateModeIsOfferedTheFileAgain()
     {
+        QFETCH(bool, whileBoxOpen);
         DialogRig d;
         const QByteArray payload = firmwarePayload(100);
         QVERIFY(d.readyInUpdateMode(payload));
+        d.dialog.show();
         d.rig.transport.failTransfers(Direction::Set, 12, 1); // the end report is lost
+        // It never restarts: the next tick finds it waiting in its update mode.
+        if (whileBoxOpen)
+            d.rig.prompts.whileOpen = [&] {
+                d.rig.link.connect();
+            };
         QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
-        QVERIFY(!d.dialog.isVisible());
-        QVERIFY(!d.rig.link.isConnected());
         QVERIFY(d.rig.instrument.installedFirmware().isEmpty());
+        QCOMPARE(d.dialog.isVisible(), whileBoxOpen);
+        QCOMPARE(d.rig.link.isConnected(), whileBoxOpen);
 
-        // It never restarted: the next tick finds it waiting in its update mode.
-        QVERIFY(d.rig.tickUntil(&QCalibrator::connected, 0));
+        d.rig.prompts.whileOpen = nullptr;
+        d.rig.link.connect();
+        QVERIFY(d.rig.link.isConnected() && d.rig.link.isUpdateMode());
         QVERIFY(d.dialog.isVisible());
         QCOMPARE(d.hint(), QStringLiteral("Ready for updating."));
         QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
