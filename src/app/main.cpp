@@ -1,12 +1,9 @@
 #include "app/mainwindow.h"
 #include "common/settingskeys.h"
-#include "device/devicetype.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
 #include "service/servicepassword.h"
-#include "sim/simclock.h"
-#include "sim/simulatedtransport.h"
-#include "sim/virtualinstrument.h"
+#include "sim/simulatedbench.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -100,53 +97,52 @@ int main(int argc, char *argv[])
         QStringLiteral("Control program for VRC high-value resistance calibrators."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Run against a simulated instrument."));
-    const QCommandLineOption simType(
-        QStringLiteral("sim-type"), QStringLiteral("Device type code of the simulated instrument."),
-        QStringLiteral("CODE"), QStringLiteral("1"));
+    const SimulationOptions simulation;
+    simulation.addTo(parser);
     const QCommandLineOption setPassword(
         QString::fromLatin1(SetPasswordOption + 2),
         QStringLiteral("Read a new service password (10 Latin letters or digits) from standard "
                        "input, store it for this user and exit."));
-    parser.addOption(simulate);
-    parser.addOption(simType);
     parser.addOption(setPassword);
     parser.process(app);
 
-    bool typeOk = false;
-    const int type = parser.value(simType).toInt(&typeOk);
-    if (!typeOk || deviceTypeListPosition(type) < 0) {
-        QTextStream(stderr) << "Unknown device type code: " << parser.value(simType) << Qt::endl;
+    QString error;
+    const std::unique_ptr<SimulatedBench> bench
+        = simulation.bench(parser, SimulatedPlugDelayMs, &error);
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << error << Qt::endl;
         return 2;
     }
-
-    SteadyClock clock;
-    std::unique_ptr<VirtualInstrument> instrument;
-    std::unique_ptr<HidTransport> transport;
+    std::unique_ptr<HidapiTransport> real;
+    HidTransport *transport = nullptr;
     std::function<int()> inaccessibleCount;
-    if (parser.isSet(simulate)) {
-        instrument = std::make_unique<VirtualInstrument>(&clock, type);
-        auto simulated = std::make_unique<SimulatedTransport>(&clock);
-        simulated->plug(instrument.get(), SimulatedPlugDelayMs);
-        inaccessibleCount = [t = simulated.get()] {
+    if (bench) {
+        transport = &bench->transport();
+        inaccessibleCount = [t = &bench->transport()] {
             return t->inaccessibleCount();
         };
-        transport = std::move(simulated);
     } else {
-        auto real = std::make_unique<HidapiTransport>();
+        real = std::make_unique<HidapiTransport>();
+        transport = real.get();
         inaccessibleCount = [t = real.get()] {
             return t->inaccessibleCount();
         };
-        transport = std::move(real);
     }
 
-    QCalibrator calibrator(transport.get());
-    QTranslator translator;
-    MainWindow window(nullptr);
-    window.setCalibrator(&calibrator);
-    window.setTranslator(&translator);
-    window.setAccessCheck(inaccessibleCount);
-    window.show();
-    return app.exec();
+    int status = 0;
+    {
+        QCalibrator calibrator(transport);
+        QTranslator translator;
+        MainWindow window(nullptr);
+        window.setCalibrator(&calibrator);
+        window.setTranslator(&translator);
+        window.setAccessCheck(inaccessibleCount);
+        window.show();
+        status = app.exec();
+    }
+    if (bench && !bench->saveImage(&error)) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+    return status;
 }

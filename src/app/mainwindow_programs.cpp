@@ -9,6 +9,7 @@
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "panel/qmylineedit.h"
+#include "programs/programcheck.h"
 #include "programs/programfile.h"
 #include "programs/qreditor.h"
 #include "programs/queditor.h"
@@ -217,26 +218,18 @@ void MainWindow::updateScrollBar_timer()
 
 bool MainWindow::checkProgram()
 {
-    if (ui->deviceNameText->text().isEmpty()) {
-        prompts().warning(nullptr, tr("Error"), tr("Please fill device name!"));
-        return false;
-    }
-    bool emptyVoltage = false;
-    bool invalidRow = false;
-    for (const VoltageGroup &group : std::as_const(m_voltageGroups)) {
-        emptyVoltage = emptyVoltage || group.line->voltage() == 0;
+    ProgramCheck::Problem problem = ProgramCheck::check(editedProgram());
+    // The rows also judge the typed text, which the stored value may round away.
+    bool rowsValid = true;
+    for (const VoltageGroup &group : std::as_const(m_voltageGroups))
         for (const QREditor *row : group.rows)
-            invalidRow = invalidRow || !row->isValid();
-    }
-    if (m_voltageGroups.size() > 1 && emptyVoltage) {
-        prompts().warning(nullptr, tr("Error"), tr("Please fill all ampty voltage fields!"));
-        return false;
-    }
-    if (invalidRow) {
-        prompts().warning(nullptr, tr("Error"), tr("Please fill all empty resistance fields!"));
-        return false;
-    }
-    return true;
+            rowsValid = rowsValid && row->isValid();
+    if (problem == ProgramCheck::Problem::None && !rowsValid)
+        problem = ProgramCheck::Problem::InvalidResistance;
+    if (problem == ProgramCheck::Problem::None)
+        return true;
+    prompts().warning(nullptr, tr("Error"), tr(ProgramCheck::message(problem)));
+    return false;
 }
 
 TestProgram MainWindow::editedProgram() const
@@ -282,8 +275,7 @@ bool MainWindow::isProgramRunning()
     unsigned char report[Protocol::StatusLength] = {};
     if (!m_calibrator || !m_calibrator->readStatus(report))
         return true;
-    const int slot = report[Protocol::Status::ProgramSlot];
-    return report[Protocol::Status::Mode] == 1 && slot >= 1 && slot <= 3;
+    return Protocol::Status::programRunning(report);
 }
 
 void MainWindow::saveSettingsCalibrator()
@@ -297,16 +289,7 @@ void MainWindow::saveSettingsCalibrator()
         return;
     if (!prompts().question(this, tr("Save"), tr("Save program to VRC?")))
         return;
-    const int slot = selectedSlot();
-    const TestProgram program = editedProgram();
-    bool ok = m_calibrator->beginProgram(slot, program.name.toLatin1().constData());
-    for (const TestVoltage &step : program.voltages) {
-        ok = m_calibrator->pushVoltage(step.voltage) && ok;
-        for (std::int32_t r : step.resistances)
-            ok = m_calibrator->pushResistance(r) && ok;
-    }
-    ok = ok && m_calibrator->writeSettings();
-    if (ok)
+    if (ProgramCheck::store(*m_calibrator, selectedSlot(), editedProgram()))
         prompts().information(this, tr("Save"), tr("Saving completed."));
     else
         prompts().warning(this, tr("Save"), tr("An error while saving occured!"));
@@ -322,8 +305,7 @@ void MainWindow::eraseProgramFromCalibrator()
     const int slot = selectedSlot();
     if (!prompts().question(this, tr("Erase"), tr("Erase selected program from VRC?")))
         return;
-    const bool ok = m_calibrator->beginProgram(slot, "") && m_calibrator->writeSettings();
-    if (ok)
+    if (ProgramCheck::store(*m_calibrator, slot, TestProgram {}))
         prompts().information(this, tr("Erase"), tr("Erasing completed."));
     else
         prompts().warning(this, tr("Erase"), tr("An error while erasing occured!"));

@@ -51,7 +51,7 @@ int HidapiTransport::hidFindDevices()
         if (info->usage_page != Protocol::VendorUsagePage || info->usage != Protocol::VendorUsage)
             continue;
         const QByteArray path(info->path);
-        if (seen.contains(path))
+        if (seen.contains(path) || (!m_onlyPath.isEmpty() && path != m_onlyPath))
             continue;
         seen.append(path);
         if (hid_device *probe = hid_open_path(info->path)) {
@@ -63,6 +63,11 @@ int HidapiTransport::hidFindDevices()
     }
     hid_free_enumeration(all);
     return int(m_paths.size());
+}
+
+QByteArray HidapiTransport::candidatePath(int index) const
+{
+    return validIndex(index) ? m_paths.at(index) : QByteArray();
 }
 
 bool HidapiTransport::hidGetProductString(int index, char *text, int size)

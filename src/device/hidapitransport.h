@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/hiddirectory.h"
 #include "device/hidtransport.h"
 
 #include <QByteArray>
@@ -8,7 +9,7 @@
 struct hid_device_;
 
 // The real transport over hidapi (hidraw backend on Linux).
-class HidapiTransport : public HidTransport
+class HidapiTransport : public HidTransport, public HidDirectory
 {
 public:
     HidapiTransport();
@@ -29,10 +30,14 @@ public:
     // for reading and writing, usually for want of permission.
     int inaccessibleCount() const { return m_inaccessible; }
 
+    QByteArray candidatePath(int index) const override;
+    void restrictToPath(const QByteArray &path) override { m_onlyPath = path; }
+
 private:
     bool validIndex(int index) const { return index >= 0 && index < m_paths.size(); }
 
     QList<QByteArray> m_paths;
+    QByteArray m_onlyPath;
     int m_inaccessible = 0;
     hid_device_ *m_device = nullptr;
     bool m_initialised = false;

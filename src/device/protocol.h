@@ -94,6 +94,14 @@ inline int byteSum(const unsigned char *report)
 {
     return std::accumulate(report, report + SummedBytes, 0);
 }
+
+// Whether the instrument is running a stored program: a working page with a
+// program in one of its three places.
+inline bool programRunning(const unsigned char *report)
+{
+    const int slot = report[ProgramSlot];
+    return report[Mode] == 1 && slot >= 1 && slot <= 3;
+}
 } // namespace Status
 
 } // namespace Protocol

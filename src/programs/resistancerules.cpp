@@ -74,6 +74,14 @@ bool isAcceptable(const QString &text, int range)
     return true;
 }
 
+bool isProgramValue(int value10k)
+{
+    if (value10k <= 0)
+        return false;
+    const Shown shown = show10k(value10k);
+    return isAcceptable(numberText(shown.number), shown.range);
+}
+
 int value10k(const QString &text, int range)
 {
     const std::optional<double> x = readNumber(text);

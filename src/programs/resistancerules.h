@@ -20,6 +20,8 @@ bool fitsRange(const QString &text, int range, bool coefficient = false);
 // Whether a program may hold the value: not 0, kOhm on a 50 kOhm grid and
 // MOhm on a 0.05 MOhm grid.
 bool isAcceptable(const QString &text, int range);
+// The same rule for a stored value in units of 10 kOhm, as a row would show it.
+bool isProgramValue(int value10k);
 
 // The typed value in units of 10 kOhm; 0 when the text is not a number.
 int value10k(const QString &text, int range);

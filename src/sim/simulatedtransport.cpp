@@ -85,7 +85,8 @@ int SimulatedTransport::hidFindDevices()
     for (int i = 0; i < m_ports.size() && m_candidates.size() < Protocol::MaxCandidates; ++i) {
         Port &port = m_ports[i];
         if (!isPresent(port) || port.device->usagePage() != Protocol::VendorUsagePage
-            || port.device->usage() != Protocol::VendorUsage)
+            || port.device->usage() != Protocol::VendorUsage
+            || (!m_onlyPath.isEmpty() && pathOf(i) != m_onlyPath))
             continue;
         if (port.accessible)
             m_candidates.append(i);
@@ -93,6 +94,16 @@ int SimulatedTransport::hidFindDevices()
             ++m_inaccessible;
     }
     return int(m_candidates.size());
+}
+
+QByteArray SimulatedTransport::pathOf(int port)
+{
+    return "sim:" + QByteArray::number(port + 1);
+}
+
+QByteArray SimulatedTransport::candidatePath(int index) const
+{
+    return index >= 0 && index < m_candidates.size() ? pathOf(m_candidates[index]) : QByteArray();
 }
 
 bool SimulatedTransport::hidGetProductString(int index, char *text, int size)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/hiddirectory.h"
 #include "device/hidtransport.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@ class VirtualHidDevice;
 
 // A HID bus of virtual devices behind the transport seam. Devices can be
 // plugged and unplugged, and faults injected at any transfer.
-class SimulatedTransport : public HidTransport
+class SimulatedTransport : public HidTransport, public HidDirectory
 {
 public:
     enum class Direction { Get, Set };
@@ -35,6 +36,10 @@ public:
     // A vendor-page device without read/write permission is seen but not listed.
     void setAccessible(VirtualHidDevice *device, bool accessible);
     int inaccessibleCount() const { return m_inaccessible; }
+
+    // A device's path is "sim:" and its place in the plugging order, from 1.
+    QByteArray candidatePath(int index) const override;
+    void restrictToPath(const QByteArray &path) override { m_onlyPath = path; }
 
     // Fault injection, counted in transfers of one direction and report ID from
     // now on: the nth (1-based) and the count - 1 after it fail, or are altered or cut.
@@ -64,6 +69,7 @@ public:
     bool hidSetFeature(const unsigned char *buffer, int length) override;
 
 private:
+    static QByteArray pathOf(int port);
     struct Port
     {
         VirtualHidDevice *device;
@@ -105,6 +111,7 @@ private:
     QList<Port> m_ports;
     QList<int> m_candidates; // port of each listed candidate
     int m_inaccessible = 0;
+    QByteArray m_onlyPath;
     Handle m_open;
     QList<Fault> m_faults;
     qint64 m_counters[2][256] = {};

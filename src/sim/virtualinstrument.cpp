@@ -85,6 +85,13 @@ VirtualInstrument::VirtualInstrument(const SimClock *clock, int deviceType)
     m_front.setSleepMinutes(m_stored[ImageLayout::SleepMinutes], now());
 }
 
+void VirtualInstrument::loadImage(const CalibratorSettings &image)
+{
+    m_stored = image;
+    m_pending = image;
+    m_front.setSleepMinutes(m_stored[ImageLayout::SleepMinutes], now());
+}
+
 qint64 VirtualInstrument::now() const
 {
     return m_clock->nowMs();

@@ -54,6 +54,8 @@ public:
     CalibratorSettings &storedImage() { return m_stored; }
     const CalibratorSettings &storedImage() const { return m_stored; }
     const CalibratorSettings &pendingImage() const { return m_pending; }
+    // Stores `image` as if it had been written and committed.
+    void loadImage(const CalibratorSettings &image);
 
     void setHello(const Hello &hello) { m_hello = hello; }
     bool isUpdateMode() const { return m_updateMode; }

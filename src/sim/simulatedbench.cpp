@@ -1,0 +1,84 @@
+#include "sim/simulatedbench.h"
+
+#include "common/savefile.h"
+#include "device/devicetype.h"
+#include "device/settingsbackup.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+SimulatedBench::SimulatedBench(int deviceType, qint64 plugDelayMs)
+    : m_instrument(&m_clock, deviceType)
+{
+    m_transport.plug(&m_instrument, plugDelayMs);
+}
+
+bool SimulatedBench::keepImageIn(const QString &path, QString *reason)
+{
+    m_imagePath = path;
+    if (!QFileInfo::exists(path))
+        return true;
+    CalibratorSettings image {};
+    if (!SettingsBackup::read(path, image, reason))
+        return false;
+    m_instrument.loadImage(image);
+    return true;
+}
+
+bool SimulatedBench::saveImage(QString *reason) const
+{
+    if (m_imagePath.isEmpty())
+        return true;
+    if (saveWholeFile(m_imagePath, SettingsBackup::encode(m_instrument.storedImage().data())))
+        return true;
+    if (reason)
+        *reason
+            = QStringLiteral("%1 cannot be written.").arg(QDir::toNativeSeparators(m_imagePath));
+    return false;
+}
+
+SimulationOptions::SimulationOptions()
+    : m_simulate(QStringLiteral("simulate"),
+                 QStringLiteral("Work with a simulated instrument instead of a real one."))
+    , m_type(QStringLiteral("sim-type"),
+             QStringLiteral("Device type code of the simulated instrument (1, 4, 7, 8, 9, 10 or "
+                            "11)."),
+             QStringLiteral("CODE"), QStringLiteral("1"))
+    , m_image(QStringLiteral("sim-image"),
+              QStringLiteral("Start the simulated instrument from the settings image kept in "
+                             "FILE, when it exists, and keep its image there afterwards."),
+              QStringLiteral("FILE"))
+{
+}
+
+void SimulationOptions::addTo(QCommandLineParser &parser) const
+{
+    parser.addOption(m_simulate);
+    parser.addOption(m_type);
+    parser.addOption(m_image);
+}
+
+std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParser &parser,
+                                                         qint64 plugDelayMs, QString *error) const
+{
+    if (!parser.isSet(m_simulate))
+        return nullptr;
+    bool typeOk = false;
+    const int type = parser.value(m_type).toInt(&typeOk);
+    if (!typeOk || deviceTypeListPosition(type) < 0) {
+        *error = QStringLiteral("Unknown device type code: %1").arg(parser.value(m_type));
+        return nullptr;
+    }
+    auto bench = std::make_unique<SimulatedBench>(type, plugDelayMs);
+    if (parser.isSet(m_image)) {
+        const QString path = parser.value(m_image);
+        QString reason;
+        if (!bench->keepImageIn(path, &reason)) {
+            *error = QStringLiteral("%1 holds no simulated instrument: %2")
+                         .arg(QDir::toNativeSeparators(path), reason);
+            return nullptr;
+        }
+    }
+    return bench;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "sim/simclock.h"
+#include "sim/simulatedtransport.h"
+#include "sim/virtualinstrument.h"
+
+#include <QCommandLineOption>
+#include <QString>
+
+#include <memory>
+
+class QCommandLineParser;
+
+// The simulated instrument on a bus of its own, as the programs start it with
+// --simulate: on the real clock, optionally from a settings image kept in a
+// file, so that several runs work on one instrument.
+class SimulatedBench
+{
+public:
+    SimulatedBench(int deviceType, qint64 plugDelayMs);
+
+    // Starts the instrument from the image in `path` when that file exists, and
+    // names the file that saveImage() writes. False with the reason when the
+    // file exists but holds no sound image.
+    bool keepImageIn(const QString &path, QString *reason);
+    // Writes the instrument's image into the file named by keepImageIn(), if
+    // any; false with the reason when that failed.
+    bool saveImage(QString *reason) const;
+
+    SimulatedTransport &transport() { return m_transport; }
+    VirtualInstrument &instrument() { return m_instrument; }
+
+private:
+    SteadyClock m_clock;
+    VirtualInstrument m_instrument;
+    SimulatedTransport m_transport {&m_clock};
+    QString m_imagePath;
+};
+
+// --simulate, --sim-type CODE and --sim-image FILE, as both programs take them.
+class SimulationOptions
+{
+public:
+    SimulationOptions();
+    void addTo(QCommandLineParser &parser) const;
+    // The bench the options ask for; none without --simulate, or on an error,
+    // which `error` then tells.
+    std::unique_ptr<SimulatedBench> bench(const QCommandLineParser &parser, qint64 plugDelayMs,
+                                          QString *error) const;
+
+private:
+    QCommandLineOption m_simulate;
+    QCommandLineOption m_type;
+    QCommandLineOption m_image;
+};
