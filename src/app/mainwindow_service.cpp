@@ -12,14 +12,13 @@
 #include "programs/qreditor.h"
 #include "service/coefficienttables.h"
 #include "service/servicepassword.h"
+#include "service/settingsrestore.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLocale>
-
-#include <cstring>
 
 bool MainWindow::serviceUnlocked = false;
 
@@ -281,16 +280,11 @@ void MainWindow::on_action_restoreSettings_triggered()
     if (!backUpBeforeServiceWrite())
         return;
 
-    std::memcpy(m_calibrator->settingsImage(), backup.data(), backup.size());
-    const bool written = m_calibrator->writeSettings();
-    // Read back: the held copy changes only when the instrument's checksum confirmed it.
-    const bool readBack = written && m_calibrator->readSettings();
-    const bool same
-        = readBack && std::memcmp(m_calibrator->settingsImage(), backup.data(), backup.size()) == 0;
-    if (same)
+    const SettingsRestore::Result result = SettingsRestore::restore(*m_calibrator, backup);
+    if (result == SettingsRestore::Result::Restored)
         prompts().information(this, tr("Restore"),
                               tr("The settings were written and read back unchanged."));
-    else if (!written)
+    else if (result == SettingsRestore::Result::WriteFailed)
         prompts().warning(this, tr("Restore"), tr("An error occurred while writing the settings."));
     else
         prompts().warning(this, tr("Restore"),

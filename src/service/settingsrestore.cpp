@@ -1,0 +1,70 @@
+#include "service/settingsrestore.h"
+
+#include "device/devicetype.h"
+#include "device/qcalibrator.h"
+
+#include <cstring>
+
+namespace SettingsRestore {
+
+namespace {
+
+QString typeText(std::uint32_t code)
+{
+    const QString designation = deviceTypeDesignation(int(code));
+    return designation.isEmpty() ? QString::number(code)
+                                 : QStringLiteral("%1 (%2)").arg(designation).arg(code);
+}
+
+// Whether the images differ outside the fields that differences() names.
+bool otherBytesDiffer(const unsigned char *a, const unsigned char *b)
+{
+    namespace L = ImageLayout;
+    const auto differ = [&](int from, int to) {
+        return std::memcmp(a + from, b + from, size_t(to - from)) != 0;
+    };
+    return differ(0, L::SerialNumber) || differ(L::FirmwareVersion, L::DeviceType)
+        || differ(L::DeviceType + 4, L::Coefficients) || differ(L::KeyLock, L::ImageSize);
+}
+
+} // namespace
+
+Result restore(QCalibrator &link, const CalibratorSettings &image)
+{
+    std::memcpy(link.settingsImage(), image.data(), image.size());
+    if (!link.writeSettings())
+        return Result::WriteFailed;
+    // The held copy changes only when the instrument's checksum confirmed it.
+    const bool same
+        = link.readSettings() && std::memcmp(link.settingsImage(), image.data(), image.size()) == 0;
+    return same ? Result::Restored : Result::ReadBackDiffers;
+}
+
+QStringList differences(const unsigned char *from, const unsigned char *to)
+{
+    namespace L = ImageLayout;
+    QStringList lines;
+    const auto field = [](const unsigned char *image, int offset) {
+        return imageU32(image, offset);
+    };
+    if (field(from, L::SerialNumber) != field(to, L::SerialNumber))
+        lines << QStringLiteral("serial number: %1 -> %2")
+                     .arg(qint32(field(from, L::SerialNumber)))
+                     .arg(qint32(field(to, L::SerialNumber)));
+    if (field(from, L::DeviceType) != field(to, L::DeviceType))
+        lines << QStringLiteral("type: %1 -> %2")
+                     .arg(typeText(field(from, L::DeviceType)), typeText(field(to, L::DeviceType)));
+    for (int i = 0; i < L::CoefficientCount; ++i) {
+        const int at = L::coefficientOffset(i);
+        if (field(from, at) != field(to, at))
+            lines << QStringLiteral("R%1: %2 kOhm -> %3 kOhm")
+                         .arg(i + 1)
+                         .arg(field(from, at))
+                         .arg(field(to, at));
+    }
+    if (otherBytesDiffer(from, to))
+        lines << QStringLiteral("programs, options or firmware version differ");
+    return lines;
+}
+
+} // namespace SettingsRestore

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "device/calibratorsettings.h"
+
+#include <QStringList>
+
+class QCalibrator;
+
+// Writing a kept settings image back into the instrument, and telling what
+// that changes.
+namespace SettingsRestore {
+
+enum class Result { Restored, WriteFailed, ReadBackDiffers };
+
+// Writes `image` into the instrument, reads the settings back and compares
+// them byte for byte. The link's copy holds what was read back, or what it
+// held when the read failed.
+Result restore(QCalibrator &link, const CalibratorSettings &image);
+
+// What storing `to` over `from` changes, one line each: the serial number,
+// the device type, each coefficient in kOhm, and whether anything else differs.
+QStringList differences(const unsigned char *from, const unsigned char *to);
+
+} // namespace SettingsRestore
