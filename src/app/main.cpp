@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "common/consoleinput.h"
 #include "common/settingskeys.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
@@ -13,57 +14,18 @@
 
 #include <memory>
 
-#include <termios.h>
-#include <unistd.h>
-
 namespace {
 // The simulated instrument is plugged in shortly after start, like a real one.
 constexpr qint64 SimulatedPlugDelayMs = 1500;
 constexpr char SetPasswordOption[] = "--set-service-password";
-// Far more than a password holds; a longer line is refused unread.
-constexpr qint64 MaxPasswordLine = 256;
-
-// Keeps a password typed at a terminal off the screen.
-class HiddenInput
-{
-public:
-    HiddenInput()
-        : m_active(::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_saved) == 0)
-    {
-        if (!m_active)
-            return;
-        termios quiet = m_saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    ~HiddenInput()
-    {
-        if (m_active)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-    }
-    bool isTerminal() const { return m_active; }
-
-private:
-    termios m_saved {};
-    bool m_active;
-};
 
 // Reads the new service password from standard input and stores its digest in
 // the user's settings. Needs no display, so an administrator can run it anywhere.
 int setServicePassword(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream in(stdin);
     QTextStream err(stderr);
-    QString password;
-    {
-        HiddenInput hidden;
-        if (hidden.isTerminal())
-            err << "New service password: " << Qt::flush;
-        password = in.readLine(MaxPasswordLine);
-        if (hidden.isTerminal())
-            err << Qt::endl;
-    }
+    const QString password = readSecretLine(QStringLiteral("New service password: "));
     if (!ServicePassword::isWellFormed(password)) {
         err << "The service password must be 10 characters, Latin letters and digits only."
             << Qt::endl;

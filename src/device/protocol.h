@@ -89,6 +89,21 @@ inline constexpr int StepIndex = 23;
 inline constexpr int ResistanceIndex = 24;
 inline constexpr int SummedBytes = 27; // bytes 0..26 make the change test
 
+// Values of the mode byte.
+enum DeviceMode {
+    IdleMode = 0,
+    WorkingMode = 1,
+    SleepMode = 2,
+    ReadyForUpdateMode = 3,
+    DirectLockMode = 4,
+    LogoMode = 5
+};
+// The working mode's recording page; 0 is resistance entry, 1..4 the programs.
+inline constexpr int RecordPage = 5;
+// Bits of the entry flags byte.
+inline constexpr unsigned char AlertFlag = 0x01;
+inline constexpr unsigned char StartOfferedFlag = 0x02;
+
 // The sum the host compares to see whether the screen changed.
 inline int byteSum(const unsigned char *report)
 {
@@ -100,7 +115,7 @@ inline int byteSum(const unsigned char *report)
 inline bool programRunning(const unsigned char *report)
 {
     const int slot = report[ProgramSlot];
-    return report[Mode] == 1 && slot >= 1 && slot <= 3;
+    return report[Mode] == WorkingMode && slot >= 1 && slot <= 3;
 }
 } // namespace Status
 

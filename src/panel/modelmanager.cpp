@@ -2,7 +2,6 @@
 
 #include "common/prompts.h"
 #include "device/calibratorsettings.h"
-#include "device/programrecord.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "panel/displayformat.h"
@@ -11,6 +10,7 @@
 #include "panel/qmypanel.h"
 #include "panel/qmyscreen.h"
 #include "panel/qmytableview.h"
+#include "panel/screencontent.h"
 
 #include <QBoxLayout>
 #include <QDir>
@@ -21,12 +21,6 @@ namespace St = Protocol::Status;
 using namespace Faces;
 
 namespace {
-enum Mode { Idle = 0, Working = 1, Sleep = 2, ReadyForUpdate = 3, DirectLock = 4, Logo = 5 };
-enum ProgramPhase { Named = 0, NamedAgain = 1, ResistanceApplied = 2, Finished = 3 };
-constexpr unsigned char AlertFlag = 0x01;
-constexpr unsigned char StartOfferedFlag = 0x02;
-constexpr int RecordPage = 5;
-constexpr int ProgramsPerPage = 3;
 
 // The keys that the recorded-values panel replaces.
 constexpr Key NumericKeys[]
@@ -35,6 +29,21 @@ constexpr Key NumericKeys[]
 quint32 displayNumberOf(const unsigned char *report)
 {
     return qFromLittleEndian<quint32>(report + St::DisplayNumber);
+}
+
+// The screen's setters only store, so their order does not matter; empty
+// fields keep what the screen showed.
+void showContent(QMyScreen *screen, const ScreenContent &c)
+{
+    if (c.lines)
+        screen->setLines(c.lines->at(0), c.lines->at(1), c.lines->at(2));
+    if (c.valueText)
+        screen->setValueText(*c.valueText);
+    if (c.unit)
+        screen->setUnit(*c.unit);
+    screen->setAlert(c.alert);
+    if (c.view)
+        screen->setView(*c.view);
 }
 
 } // namespace
@@ -93,40 +102,21 @@ void ModelManager::run()
 void ModelManager::updateDisplay(const unsigned char *report, const unsigned char *settings)
 {
     emit setProgrammMode(false);
-    QMyScreen *screen = m_widgets.screen;
-    screen->setAlert(false);
     switch (report[St::Mode]) {
-    case Idle:
+    case St::IdleMode:
+    case St::SleepMode:
+    case St::DirectLockMode:
+    case St::LogoMode:
         applyFaces(digitFaces());
-        screen->setValueText(QString());
-        screen->setView(QMyScreen::ViewLogo);
         break;
-    case Working:
+    case St::WorkingMode:
         showPage(report, settings);
         break;
-    case Sleep:
-        applyFaces(digitFaces());
-        screen->setValueText(QString());
-        screen->setView(QMyScreen::ViewSleep);
-        break;
-    case ReadyForUpdate:
-        screen->setLines(QString(), tr("Ready for update"), QString());
-        screen->setView(QMyScreen::ViewLines);
-        break;
-    case DirectLock:
-        applyFaces(digitFaces());
-        screen->setView(QMyScreen::ViewDirectLock);
-        screen->setAlert(true);
-        break;
-    case Logo:
-        applyFaces(digitFaces());
-        screen->setValueText(QString());
-        screen->setView(QMyScreen::ViewLogoAlt);
-        break;
-    default:
+    default: // ready for update and unknown modes keep the key faces
         break;
     }
-    screen->update();
+    showContent(m_widgets.screen, screenContent(report, settings));
+    m_widgets.screen->update();
 }
 
 void ModelManager::showPage(const unsigned char *report, const unsigned char *settings)
@@ -141,8 +131,8 @@ void ModelManager::showPage(const unsigned char *report, const unsigned char *se
         leaveRecordPage();
         applyFaces(adjustFaces());
         applyFaces(programPageFaces(page));
-        showProgram(report, settings);
-    } else if (page == RecordPage) {
+        showProgram(report);
+    } else if (page == St::RecordPage) {
         for (Key k : NumericKeys)
             key(k)->hide();
         if (m_panel->isHidden()) {
@@ -189,78 +179,19 @@ void ModelManager::leaveRecordPage()
 
 void ModelManager::showEntry(const unsigned char *report)
 {
-    QMyScreen *screen = m_widgets.screen;
-    const int unit = report[St::UnitCode];
-    if (unit <= 3)
-        screen->setUnit(unit);
-    const quint32 number = displayNumberOf(report);
     const unsigned char flags = report[St::EntryFlags];
-    const bool entering = displayNumberPresent(number);
-    if (entering) {
-        screen->setValueText(displayNumberText(number));
-        screen->setView(QMyScreen::ViewValueUnit);
+    if (displayNumberPresent(displayNumberOf(report))) {
         setFace(KeyShift, 1, ":/images/delete.png");
-    } else {
-        if (!(flags & AlertFlag))
-            setFace(KeyShift, 1, ":/images/shift.png");
-        screen->setLines(tr("Set necessary value"), tr("of resistance and"), tr("press START"));
-        screen->setView(QMyScreen::ViewLinesUnit);
+        if (flags & St::StartOfferedFlag)
+            setFace(KeyStart, 10, QT_TR_NOOP(":/images/start_ru.png"));
+    } else if (!(flags & St::AlertFlag)) {
+        setFace(KeyShift, 1, ":/images/shift.png");
     }
-    if (entering && (flags & StartOfferedFlag))
-        setFace(KeyStart, 10, QT_TR_NOOP(":/images/start_ru.png"));
-    screen->setAlert(flags & AlertFlag);
 }
 
-void ModelManager::showProgram(const unsigned char *report, const unsigned char *settings)
+void ModelManager::showProgram(const unsigned char *report)
 {
-    QMyScreen *screen = m_widgets.screen;
     const int slot = report[St::ProgramSlot];
-    if (slot == 0) {
-        screen->setAlert(false);
-        screen->setLines(tr("Select required "), tr("test programm "), tr("and press START"));
-        screen->setView(QMyScreen::ViewLinesUnit);
-    } else if (const int number = ProgramsPerPage * (report[St::Page] - 1) + slot;
-               slot <= ProgramsPerPage && number <= ImageLayout::ProgramSlots) {
-        // Page 4 holds only P10; a higher number would read past the programs.
-        const unsigned char *record = programRecord(settings, number - 1);
-        // Indexes come from the instrument; keep them inside the record.
-        const int step = qMin<int>(report[St::StepIndex], RecordLayout::MaxVoltages - 1);
-        const int entry = qMin<int>(report[St::ResistanceIndex], RecordLayout::MaxResistances - 1);
-        switch (report[St::ProgramPhase]) {
-        case Named:
-        case NamedAgain: {
-            screen->setAlert(false);
-            const int voltage = recordVoltage(record, step);
-            if (voltage == 0 && recordResistance(record, step, 0) == 0) {
-                screen->setLines(QString(), tr("The program is not defined"), QString());
-                screen->setView(QMyScreen::ViewLines);
-            } else if (voltage == 0) {
-                screen->setValueText(recordName(record));
-                screen->setView(QMyScreen::ViewValue);
-            } else {
-                screen->setValueText(recordName(record) + tr(" %1 V").arg(voltage));
-                screen->setView(QMyScreen::ViewValue);
-            }
-            break;
-        }
-        case ResistanceApplied: {
-            const ScreenResistance r
-                = formatResistance(quint32(recordResistance(record, step, entry)));
-            screen->setAlert(true);
-            screen->setValueText(r.text);
-            screen->setUnit(r.unit);
-            screen->setView(QMyScreen::ViewValueUnit);
-            break;
-        }
-        case Finished:
-            screen->setAlert(false);
-            screen->setValueText(QStringLiteral("END"));
-            screen->setView(QMyScreen::ViewValue);
-            break;
-        default:
-            break;
-        }
-    }
     if (slot != 0) {
         setFace(KeyStart, 10, QT_TR_NOOP(":/images/start_ru.png"));
         setFace(Key0, 2, QT_TR_NOOP(":/images/0_ru.png"));

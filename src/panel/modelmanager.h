@@ -70,7 +70,7 @@ private:
     void coverKeyColumn();
     void showPage(const unsigned char *report, const unsigned char *settings);
     void showEntry(const unsigned char *report);
-    void showProgram(const unsigned char *report, const unsigned char *settings);
+    void showProgram(const unsigned char *report);
     void leaveRecordPage();
     void applyFaces(const Faces::FaceSet &faces);
     void setFace(Faces::Key key, int code, const char *image);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "panel/screencontent.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -55,16 +57,17 @@ class QMyScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The values live in screencontent.h, which tools without widgets share.
     enum View {
-        ViewBlank = 0,
-        ViewLines = 1,
-        ViewValue = 2,
-        ViewValueUnit = 3,
-        ViewLinesUnit = 4,
-        ViewLogo = 7,
-        ViewSleep = 8,
-        ViewDirectLock = 9,
-        ViewLogoAlt = 10
+        ViewBlank = ScreenView::ViewBlank,
+        ViewLines = ScreenView::ViewLines,
+        ViewValue = ScreenView::ViewValue,
+        ViewValueUnit = ScreenView::ViewValueUnit,
+        ViewLinesUnit = ScreenView::ViewLinesUnit,
+        ViewLogo = ScreenView::ViewLogo,
+        ViewSleep = ScreenView::ViewSleep,
+        ViewDirectLock = ScreenView::ViewDirectLock,
+        ViewLogoAlt = ScreenView::ViewLogoAlt
     };
 
     explicit QMyScreen(QWidget *parent = nullptr);

@@ -7,6 +7,8 @@
 
 namespace SettingsRestore {
 
+namespace L = ImageLayout;
+
 namespace {
 
 QString typeText(std::uint32_t code)
@@ -19,18 +21,21 @@ QString typeText(std::uint32_t code)
 // Whether the images differ outside the fields that differences() names.
 bool otherBytesDiffer(const unsigned char *a, const unsigned char *b)
 {
-    namespace L = ImageLayout;
     const auto differ = [&](int from, int to) {
         return std::memcmp(a + from, b + from, size_t(to - from)) != 0;
     };
-    return differ(0, L::SerialNumber) || differ(L::FirmwareVersion, L::DeviceType)
-        || differ(L::DeviceType + 4, L::Coefficients) || differ(L::KeyLock, L::ImageSize);
+    return differ(0, L::SerialNumber) || differ(L::DeviceType + 4, L::Coefficients)
+        || differ(L::KeyLock, L::ImageSize);
 }
 
 } // namespace
 
-Result restore(QCalibrator &link, const CalibratorSettings &image)
+Result restore(QCalibrator &link, const CalibratorSettings &backup)
 {
+    // The version field tells which firmware runs, not a setting to take back:
+    // a backup from before an update keeps the version the instrument has now.
+    CalibratorSettings image = backup;
+    std::memcpy(image.data() + L::FirmwareVersion, link.settingsImage() + L::FirmwareVersion, 4);
     std::memcpy(link.settingsImage(), image.data(), image.size());
     if (!link.writeSettings())
         return Result::WriteFailed;
@@ -42,7 +47,6 @@ Result restore(QCalibrator &link, const CalibratorSettings &image)
 
 QStringList differences(const unsigned char *from, const unsigned char *to)
 {
-    namespace L = ImageLayout;
     QStringList lines;
     const auto field = [](const unsigned char *image, int offset) {
         return imageU32(image, offset);
@@ -63,7 +67,7 @@ QStringList differences(const unsigned char *from, const unsigned char *to)
                          .arg(field(to, at));
     }
     if (otherBytesDiffer(from, to))
-        lines << QStringLiteral("programs, options or firmware version differ");
+        lines << QStringLiteral("programs or options differ");
     return lines;
 }
 

@@ -12,13 +12,15 @@ namespace SettingsRestore {
 
 enum class Result { Restored, WriteFailed, ReadBackDiffers };
 
-// Writes `image` into the instrument, reads the settings back and compares
-// them byte for byte. The link's copy holds what was read back, or what it
-// held when the read failed.
-Result restore(QCalibrator &link, const CalibratorSettings &image);
+// Writes `backup` into the instrument, but for the firmware version the
+// instrument reports now, reads the settings back and compares them byte for
+// byte. The link's copy holds what was read back, or what it held when the
+// read failed.
+Result restore(QCalibrator &link, const CalibratorSettings &backup);
 
 // What storing `to` over `from` changes, one line each: the serial number,
-// the device type, each coefficient in kOhm, and whether anything else differs.
+// the device type, each coefficient in kOhm, and whether anything else that a
+// restore writes differs (the firmware version is not written).
 QStringList differences(const unsigned char *from, const unsigned char *to);
 
 } // namespace SettingsRestore

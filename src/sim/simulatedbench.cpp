@@ -11,6 +11,8 @@
 SimulatedBench::SimulatedBench(int deviceType, qint64 plugDelayMs)
     : m_instrument(&m_clock, deviceType)
 {
+    // Each run of the command-line tool meets an instrument already at work.
+    m_instrument.skipStartUp();
     m_transport.plug(&m_instrument, plugDelayMs);
 }
 

@@ -92,6 +92,11 @@ void VirtualInstrument::loadImage(const CalibratorSettings &image)
     m_front.setSleepMinutes(m_stored[ImageLayout::SleepMinutes], now());
 }
 
+void VirtualInstrument::skipStartUp()
+{
+    m_front.powerUp(now() - FrontPanel::LogoMs);
+}
+
 qint64 VirtualInstrument::now() const
 {
     return m_clock->nowMs();

@@ -56,6 +56,8 @@ public:
     const CalibratorSettings &pendingImage() const { return m_pending; }
     // Stores `image` as if it had been written and committed.
     void loadImage(const CalibratorSettings &image);
+    // As if it had been switched on a while ago: past its start-up logo.
+    void skipStartUp();
 
     void setHello(const Hello &hello) { m_hello = hello; }
     bool isUpdateMode() const { return m_updateMode; }

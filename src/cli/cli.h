@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTextStream>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class HidDirectory;
+class HidTransport;
+class QCalibrator;
+
+// How the tool ends: scripts tell the causes apart by these.
+enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoInstrument = 3 };
+
+// What every command works with: the output streams, the bus and, once
+// opened, the instrument.
+class Cli
+{
+public:
+    Cli(HidTransport *transport, HidDirectory *directory, const QByteArray &devicePath);
+    ~Cli();
+
+    QTextStream &out() { return m_out; }
+    QTextStream &err() { return m_err; }
+    // Tells the cause on standard error, in one line, and gives `status` back.
+    int fail(int status, const QString &text);
+
+    // Connects to the instrument (the one at the device path, when given).
+    // ExitOk, or the status to end with after telling why. An instrument in
+    // its firmware update mode is refused unless `updateModeToo`.
+    int open(bool updateModeToo = false);
+    QCalibrator &link() { return *m_link; }
+
+    HidTransport &transport() { return *m_transport; }
+    HidDirectory &directory() { return *m_directory; }
+    const QByteArray &devicePath() const { return m_devicePath; }
+
+    // Runs monitor ticks until `done` holds; false when `timeout` passed first.
+    bool tickUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout);
+
+private:
+    QTextStream m_out;
+    QTextStream m_err;
+    HidTransport *m_transport;
+    HidDirectory *m_directory;
+    QByteArray m_devicePath;
+    std::unique_ptr<QCalibrator> m_link;
+};

@@ -1,0 +1,159 @@
+// vrc-cli: the instrument from scripts and the shell, on the same libraries as
+// the panel and without a display.
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/consoleprompts.h"
+
+#include "common/prompts.h"
+#include "device/hidapitransport.h"
+#include "sim/simulatedbench.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QScopeGuard>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+QList<Command> allCommands()
+{
+    return deviceCommands() + programCommands() + settingsCommands() + firmwareCommands();
+}
+
+// The command whose words begin `words`; the number of words it took.
+const Command *findCommand(const QList<Command> &commands, const QStringList &words, int *taken)
+{
+    for (const Command &command : commands) {
+        const QStringList name = command.name.split(u' ');
+        if (words.size() >= name.size() && words.mid(0, name.size()) == name) {
+            *taken = int(name.size());
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+// Qt's help text, named as the tool is called rather than by its path.
+QString helpText(const QCommandLineParser &parser, const QString &words)
+{
+    QString text = parser.helpText();
+    const QString usage = QStringLiteral("Usage: ") + QCoreApplication::arguments().first();
+    if (text.startsWith(usage))
+        text.replace(0, usage.size(), QStringLiteral("Usage: vrc-cli") + words);
+    return text;
+}
+
+QString overview(const QString &globalHelp, const QList<Command> &commands)
+{
+    QString text = globalHelp;
+    text += QStringLiteral("\nCommands:\n");
+    for (const Command &command : commands)
+        text += QStringLiteral("  %1 %2\n")
+                    .arg((command.name + u' ' + command.arguments).trimmed(), -22)
+                    .arg(command.summary);
+    text += QStringLiteral(
+        "\n\"vrc-cli COMMAND --help\" tells more about a command.\n"
+        "Exit status: 0 done, 1 the operation failed, 2 usage error, 3 no VRC found.\n");
+    return text;
+}
+
+int usageError(const QString &text)
+{
+    QTextStream(stderr) << "vrc-cli: " << text << "\nTry \"vrc-cli --help\"." << Qt::endl;
+    return ExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
+    ConsolePrompts console;
+    setPrompts(&console);
+    const auto restorePrompts = qScopeGuard([] { setPrompts(nullptr); });
+    const QList<Command> commands = allCommands();
+
+    // Options before the command are the tool's; what follows belongs to the command.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Operates VRC high-value resistance calibrators from scripts and the "
+                       "shell."));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption device(QStringLiteral("device"),
+                                    QStringLiteral("Work with the VRC at PATH (see \"list\")."),
+                                    QStringLiteral("PATH"));
+    parser.addOption(device);
+    const SimulationOptions simulation;
+    simulation.addTo(parser);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
+                                 QStringLiteral("COMMAND [ARGS]"));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << "vrc-cli " << QCoreApplication::applicationVersion() << Qt::endl;
+        return ExitOk;
+    }
+    const QStringList words = parser.positionalArguments();
+    if (parser.isSet(help) || words.isEmpty()) {
+        const QString text = overview(helpText(parser, QString()), commands);
+        if (words.isEmpty() && !parser.isSet(help)) {
+            QTextStream(stderr) << text << Qt::flush;
+            return ExitUsage;
+        }
+        QTextStream(stdout) << text << Qt::flush;
+        return ExitOk;
+    }
+
+    int taken = 0;
+    const Command *command = findCommand(commands, words, &taken);
+    if (!command)
+        return usageError(QStringLiteral("no command \"%1\".").arg(words.first()));
+    QCommandLineParser options;
+    options.setApplicationDescription(command->description);
+    const QCommandLineOption commandHelp = options.addHelpOption();
+    if (command->addOptions)
+        command->addOptions(options);
+    if (!command->arguments.isEmpty())
+        options.addPositionalArgument(command->arguments, QString(), command->arguments);
+    if (!options.parse(QStringList {QCoreApplication::arguments().first()} + words.mid(taken)))
+        return usageError(QStringLiteral("%1: %2").arg(command->name, options.errorText()));
+    if (options.isSet(commandHelp)) {
+        QTextStream(stdout) << helpText(options,
+                                        QStringLiteral(" [global options] ") + command->name)
+                            << Qt::flush;
+        return ExitOk;
+    }
+
+    QString error;
+    const std::unique_ptr<SimulatedBench> bench = simulation.bench(parser, 0, &error);
+    if (!error.isEmpty())
+        return usageError(error);
+    std::unique_ptr<HidapiTransport> real;
+    HidTransport *transport = nullptr;
+    HidDirectory *directory = nullptr;
+    if (bench) {
+        transport = &bench->transport();
+        directory = &bench->transport();
+    } else {
+        real = std::make_unique<HidapiTransport>();
+        transport = real.get();
+        directory = real.get();
+    }
+
+    int status = ExitOk;
+    {
+        Cli cli(transport, directory, parser.value(device).toLocal8Bit());
+        status = command->run(cli, options, options.positionalArguments());
+    }
+    if (bench && !bench->saveImage(&error)) {
+        QTextStream(stderr) << "vrc-cli: " << error << Qt::endl;
+        return status == ExitOk ? ExitFailed : status;
+    }
+    return status;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Far more than a password holds; the rest of a longer line is not read.
+inline constexpr qint64 MaxSecretLine = 256;
+
+// Reads one line from standard input. On a terminal, `prompt` is shown on
+// standard error first and the typed characters are not echoed.
+QString readSecretLine(const QString &prompt);
+bool standardInputIsTerminal();
