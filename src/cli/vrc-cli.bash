@@ -1,0 +1,57 @@
+# bash completion for vrc-cli
+_vrc_cli()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local global="--device --simulate --sim-type --sim-image --help --version"
+    local commands="list info status keys program backup restore firmware"
+    local keys="0 1 2 3 4 5 6 7 8 9 comma start stop shift range1 range2 range3"
+
+    case $prev in
+        --device)
+            COMPREPLY=($(compgen -W "$(vrc-cli list 2>/dev/null | cut -f1)" -- "$cur"))
+            return ;;
+        --sim-type)
+            COMPREPLY=($(compgen -W "1 4 7 8 9 10 11" -- "$cur"))
+            return ;;
+        --sim-image)
+            _filedir vrcimg
+            return ;;
+    esac
+
+    # The command is the first word that is neither an option nor its value.
+    local i command="" after=()
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            --device|--sim-type|--sim-image) ((i++)) ;;
+            -*) ;;
+            *) if [[ -z $command ]]; then command=${words[i]}; else after+=("${words[i]}"); fi ;;
+        esac
+    done
+
+    case $command in
+        "")
+            COMPREPLY=($(compgen -W "$global $commands" -- "$cur")) ;;
+        info|status)
+            COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
+        keys)
+            COMPREPLY=($(compgen -W "$keys" -- "$cur")) ;;
+        program)
+            case ${#after[@]} in
+                0) COMPREPLY=($(compgen -W "read write erase" -- "$cur")) ;;
+                1) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10" -- "$cur")) ;;
+                *) _filedir qx ;;
+            esac ;;
+        backup)
+            _filedir vrcimg ;;
+        restore)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--password-stdin --force --help" -- "$cur"))
+            else
+                _filedir vrcimg
+            fi ;;
+        firmware)
+            _filedir vfw ;;
+    esac
+} && complete -F _vrc_cli vrc-cli
