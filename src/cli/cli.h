@@ -10,6 +10,7 @@
 
 class HidDirectory;
 class HidTransport;
+class ConsolePrompts;
 class QCalibrator;
 
 // How the tool ends: scripts tell the causes apart by these.
@@ -20,7 +21,8 @@ enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoInstrument = 
 class Cli
 {
 public:
-    Cli(HidTransport *transport, HidDirectory *directory, const QByteArray &devicePath);
+    Cli(HidTransport *transport, HidDirectory *directory, const QByteArray &devicePath,
+        const ConsolePrompts &console);
     ~Cli();
 
     QTextStream &out() { return m_out; }
@@ -32,6 +34,9 @@ public:
     // ExitOk, or the status to end with after telling why. An instrument in
     // its firmware update mode is refused unless `updateModeToo`.
     int open(bool updateModeToo = false);
+    // Ends a search that found no instrument, naming the path asked for and any
+    // interface that could not be opened.
+    int noInstrument();
     QCalibrator &link() { return *m_link; }
 
     HidTransport &transport() { return *m_transport; }
@@ -47,5 +52,6 @@ private:
     HidTransport *m_transport;
     HidDirectory *m_directory;
     QByteArray m_devicePath;
+    const ConsolePrompts &m_console;
     std::unique_ptr<QCalibrator> m_link;
 };

@@ -61,13 +61,7 @@ int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
                   << '\t' << versionText(link.firmwareVersion()) << Qt::endl;
     }
     cli.directory().restrictToPath(cli.devicePath());
-    if (found == 0)
-        return cli.fail(
-            ExitNoInstrument,
-            cli.devicePath().isEmpty()
-                ? QStringLiteral("No VRC found.")
-                : QStringLiteral("No VRC at %1.").arg(QString::fromLocal8Bit(cli.devicePath())));
-    return ExitOk;
+    return found > 0 ? int(ExitOk) : cli.noInstrument();
 }
 
 int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)

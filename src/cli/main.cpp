@@ -148,7 +148,7 @@ int main(int argc, char *argv[])
 
     int status = ExitOk;
     {
-        Cli cli(transport, directory, parser.value(device).toLocal8Bit());
+        Cli cli(transport, directory, parser.value(device).toLocal8Bit(), console);
         status = command->run(cli, options, options.positionalArguments());
     }
     if (bench && !bench->saveImage(&error)) {

@@ -28,7 +28,7 @@ public:
 
     // Vendor-page interfaces seen by the last listing that could not be opened
     // for reading and writing, usually for want of permission.
-    int inaccessibleCount() const { return m_inaccessible; }
+    int inaccessibleCount() const override { return m_inaccessible; }
 
     QByteArray candidatePath(int index) const override;
     void restrictToPath(const QByteArray &path) override { m_onlyPath = path; }

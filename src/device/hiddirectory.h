@@ -13,4 +13,7 @@ public:
     // From the next listing on, only the interface at `path` is listed; an
     // empty path lists every one again.
     virtual void restrictToPath(const QByteArray &path) = 0;
+    // Vendor-page interfaces seen by the last listing that could not be
+    // opened, usually for want of permission.
+    virtual int inaccessibleCount() const = 0;
 };

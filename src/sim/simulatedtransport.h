@@ -35,7 +35,7 @@ public:
     void unplug(VirtualHidDevice *device);
     // A vendor-page device without read/write permission is seen but not listed.
     void setAccessible(VirtualHidDevice *device, bool accessible);
-    int inaccessibleCount() const { return m_inaccessible; }
+    int inaccessibleCount() const override { return m_inaccessible; }
 
     // A device's path is "sim:" and its place in the plugging order, from 1.
     QByteArray candidatePath(int index) const override;
