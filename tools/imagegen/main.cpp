@@ -279,13 +279,30 @@ QImage headerLogo()
     });
 }
 
-QImage windowIcon()
+// The badge with a margin of 1/32 of the side: 2 pixels at the window's 64.
+QImage windowIcon(int side = 64)
 {
-    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    return draw(image, [](QPainter &p, const QRectF &) {
-        drawBadge(p, QRectF(2, 2, 60, 60), kMarkColour);
+    const qreal margin = side / 32.0;
+    return draw(image, [&](QPainter &p, const QRectF &) {
+        drawBadge(p, QRectF(margin, margin, side - 2 * margin, side - 2 * margin), kMarkColour);
     });
+}
+
+// The desktop's icon theme sizes, as <root>/<n>x<n>/apps/vrc-panel.png.
+bool writeThemeIcons(const QDir &root)
+{
+    for (int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1x%1/apps").arg(side);
+        if (!root.mkpath(folder)
+            || !windowIcon(side).save(root.filePath(folder + QStringLiteral("/vrc-panel.png")),
+                                      "PNG")) {
+            std::fprintf(stderr, "cannot write icons into %s\n", qPrintable(root.path()));
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<Picture> keyPictures()
@@ -431,8 +448,8 @@ std::vector<Picture> keyPictures()
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER [ICON_THEME_FOLDER]\n", argv[0]);
         return 2;
     }
     // Another family would silently change every picture's proportions.
@@ -460,5 +477,7 @@ int main(int argc, char *argv[])
         }
     }
     std::printf("wrote %zu pictures to %s\n", pictures.size(), qPrintable(dir.path()));
+    if (argc == 3 && !writeThemeIcons(QDir(QString::fromLocal8Bit(argv[2]))))
+        return 1;
     return 0;
 }
