@@ -2,6 +2,7 @@
 // the version dialog and the user's guide.
 #include "app/mainwindow.h"
 
+#include "app/helpfile.h"
 #include "app/qversiondialog.h"
 #include "device/calibratorsettings.h"
 #include "device/devicetype.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -90,10 +92,25 @@ void MainWindow::on_action_showVersion_triggered()
     m_versionDialog->show();
 }
 
+QString helpFilePath(const QString &folder, int language)
+{
+    const bool english = language == MainWindow::English;
+    // A guide in the other language still helps more than none.
+    const char *const names[] = {english ? "help_en.pdf" : "help_ru.pdf", "help.pdf",
+                                 english ? "help_ru.pdf" : "help_en.pdf"};
+    const QDir dir(folder);
+    for (const char *name : names) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
 void MainWindow::on_action_help_triggered()
 {
+    const QString path = helpFilePath(QCoreApplication::applicationDirPath(), language());
     // A URL made from the local path keeps any character of the folder's name.
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/help.pdf");
-    if (QFileInfo::exists(path))
+    if (!path.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
