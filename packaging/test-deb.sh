@@ -16,7 +16,7 @@ trap 'umount "$root/proc"' EXIT
 cp "$deb" "$root/tmp/vrc-panel.deb"
 in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive QT_QPA_PLATFORM=offscreen "$@"; }
 in_root apt-get update -qq
-in_root apt-get install -y -qq --no-install-recommends /tmp/vrc-panel.deb >/dev/null
+in_root apt-get install -y -qq --no-install-recommends --reinstall /tmp/vrc-panel.deb >/dev/null
 
 in_root vrc-panel --version
 in_root vrc-cli --version
