@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running need, when
 # they are missing. Uses apt-get as root, or through sudo.
+#   --kernel-test  also what the hid_kernel test needs to boot its virtual
+#                  machine; the kernel package itself is fetched by the test.
+# Other arguments are further package names.
 set -euo pipefail
 
 packages=(
@@ -9,7 +12,16 @@ packages=(
     libhidapi-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core
 )
-packages+=("$@")
+kernel_test=false
+for arg in "$@"; do
+    case "$arg" in
+    --kernel-test)
+        kernel_test=true
+        packages+=(qemu-system-x86 busybox-static cpio xz-utils)
+        ;;
+    *) packages+=("$arg") ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,7 +29,13 @@ for p in "${packages[@]}"; do
         missing+=("$p")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The hid_kernel test fetches the kernel package with apt-get download, which
+# needs package lists that know it.
+lists_needed=false
+if $kernel_test && ! apt-cache show linux-image-amd64 >/dev/null 2>&1; then
+    lists_needed=true
+fi
+[ ${#missing[@]} -eq 0 ] && ! $lists_needed && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
@@ -28,6 +46,7 @@ else
     exit 1
 fi
 
-echo "Installing: ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] || echo "Installing: ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] \
+    || "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
