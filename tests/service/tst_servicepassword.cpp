@@ -183,14 +183,14 @@ private slots:
         }
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("system/Kavrin/QX.conf"))));
         {
-            QSettings user(QLatin1String(SettingsKeys::Organisation),
-                           QLatin1String(SettingsKeys::Application));
+            QSettings user {QLatin1String(SettingsKeys::Organisation),
+                            QLatin1String(SettingsKeys::Application)};
             QVERIFY(ServicePassword::isSet(user));
             QVERIFY(ServicePassword::matches(user, QStringLiteral("system0001")));
             ServicePassword::store(user, QStringLiteral("USER000001"));
         }
-        QSettings user(QLatin1String(SettingsKeys::Organisation),
-                       QLatin1String(SettingsKeys::Application));
+        QSettings user {QLatin1String(SettingsKeys::Organisation),
+                        QLatin1String(SettingsKeys::Application)};
         QVERIFY(ServicePassword::matches(user, QStringLiteral("USER000001")));
         QVERIFY(!ServicePassword::matches(user, QStringLiteral("SYSTEM0001")));
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("user/Kavrin/QX.conf"))));
