@@ -1,4 +1,5 @@
 #include "simrig.h"
+#include "statusreport.h"
 #include "testmain.h"
 
 #include "device/programrecord.h"
@@ -24,36 +25,7 @@ namespace St = Protocol::Status;
 
 namespace {
 
-// A status report as the instrument would send it.
-struct Status
-{
-    int mode = 1;
-    int page = 0;
-    int unit = 0;
-    quint32 number = 0;
-    int flags = 0;
-    int slot = 0;
-    int phase = 0;
-    int step = 0;
-    int resistance = 0;
-
-    QByteArray bytes() const
-    {
-        QByteArray r(Protocol::StatusLength, '\0');
-        auto *b = reinterpret_cast<uchar *>(r.data());
-        b[0] = Protocol::StatusReportId;
-        b[St::Mode] = uchar(mode);
-        b[St::Page] = uchar(page);
-        b[St::UnitCode] = uchar(unit);
-        qToLittleEndian(number, b + St::DisplayNumber);
-        b[St::EntryFlags] = uchar(flags);
-        b[St::ProgramSlot] = uchar(slot);
-        b[St::ProgramPhase] = uchar(phase);
-        b[St::StepIndex] = uchar(step);
-        b[St::ResistanceIndex] = uchar(resistance);
-        return r;
-    }
-};
+using Status = StatusReport;
 
 // integer digits, integer part, point, fraction digits, fraction field
 quint32 number(int intDigits, int integer, bool point = false, int fracDigits = 0, int fraction = 0)

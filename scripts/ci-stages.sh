@@ -1,11 +1,6 @@
-#!/usr/bin/env bash
-# Everything CI checks, stage by stage, and how long each stage took:
-# the tests (the kernel-level HID test among them), the whole suite again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target for
-# a minute from its seeds, and the Debian package installed into a clean root.
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+# The stages of CI, sourced by .ci/run: each is timed, and the times are
+# printed at the end.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 sanitized=$root/build-sanitize
 report=()
@@ -56,13 +51,7 @@ package() {
     "$root/packaging/test-deb.sh" "$root"/build/packages/vrc-panel_*_amd64.deb
 }
 
-stage install "$root/scripts/install-deps.sh" --kernel-test \
-    clang libclang-rt-14-dev debootstrap desktop-file-utils dpkg-dev
-stage tests "$root/test.sh"
-stage "clang build" sanitized_build
-stage sanitizers sanitized_suite
-stage fuzzing fuzzing
-stage package package
-
-echo "=== stage times"
-printf '%s\n' "${report[@]}"
+print_stage_times() {
+    echo "=== stage times"
+    printf '%s\n' "${report[@]}"
+}
