@@ -240,11 +240,9 @@ void MainWindow::on_action_backupSettings_triggered()
 
 QString MainWindow::identityText(const unsigned char *image)
 {
-    const int type = int(imageU32(image, ImageLayout::DeviceType));
-    const QString designation = deviceTypeDesignation(type);
     return tr("serial number %1, type %2")
         .arg(int(imageU32(image, ImageLayout::SerialNumber)))
-        .arg(designation.isEmpty() ? QString::number(type) : designation);
+        .arg(deviceTypeText(int(imageU32(image, ImageLayout::DeviceType))));
 }
 
 void MainWindow::on_action_restoreSettings_triggered()

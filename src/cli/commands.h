@@ -26,5 +26,3 @@ QList<Command> programCommands(); // program read, write, erase
 QList<Command> settingsCommands(); // backup, restore
 QList<Command> firmwareCommands(); // firmware
 
-// Slot words "1".."10" as an index 0..9, or -1.
-int slotIndex(const QString &word);

@@ -30,12 +30,6 @@ void printJson(Cli &cli, const QJsonObject &object)
     cli.out() << QJsonDocument(object).toJson(QJsonDocument::Indented) << Qt::flush;
 }
 
-QString typeText(int code)
-{
-    const QString designation = deviceTypeDesignation(code);
-    return designation.isEmpty() ? QStringLiteral("unknown") : designation;
-}
-
 int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
 {
     const int count = cli.transport().hidFindDevices();
@@ -57,8 +51,9 @@ int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
             cli.out() << where << "\t-\t-\tupdate mode" << Qt::endl;
             continue;
         }
-        cli.out() << where << '\t' << link.serialNumber() << '\t' << typeText(link.deviceType())
-                  << '\t' << versionText(link.firmwareVersion()) << Qt::endl;
+        cli.out() << where << '\t' << link.serialNumber() << '\t'
+                  << deviceTypeText(link.deviceType()) << '\t'
+                  << versionText(link.firmwareVersion()) << Qt::endl;
     }
     cli.directory().restrictToPath(cli.devicePath());
     return found > 0 ? int(ExitOk) : cli.noInstrument();
@@ -92,7 +87,7 @@ int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
     }
     QTextStream &out = cli.out();
     out << "serial number: " << link.serialNumber() << '\n'
-        << "type: " << link.deviceType() << ' ' << typeText(link.deviceType()) << '\n'
+        << "type: " << link.deviceType() << ' ' << deviceTypeText(link.deviceType()) << '\n'
         << "firmware: " << versionText(link.firmwareVersion()) << '\n'
         << "key lock: " << (keyLock ? "on" : "off") << '\n'
         << "sleep: " << (sleep == 0 ? QStringLiteral("off") : QStringLiteral("%1 min").arg(sleep))
@@ -262,11 +257,4 @@ QList<Command> deviceCommands()
          {},
          runKeys},
     };
-}
-
-int slotIndex(const QString &word)
-{
-    bool ok = false;
-    const int n = word.toInt(&ok);
-    return ok && n >= 1 && n <= ImageLayout::ProgramSlots ? n - 1 : -1;
 }

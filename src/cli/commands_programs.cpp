@@ -4,6 +4,7 @@
 
 #include "common/readfile.h"
 #include "common/savefile.h"
+#include "device/calibratorsettings.h"
 #include "device/programrecord.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
@@ -15,6 +16,14 @@
 #include <QFile>
 
 namespace {
+
+// Slot words "1".."10" as an index 0..9, or -1.
+int slotIndex(const QString &word)
+{
+    bool ok = false;
+    const int n = word.toInt(&ok);
+    return ok && n >= 1 && n <= ImageLayout::ProgramSlots ? n - 1 : -1;
+}
 
 QString slotName(int index)
 {

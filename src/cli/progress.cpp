@@ -21,9 +21,9 @@ void Progress::show(int percent)
         m_stream << "\r[" << QString(filled, u'#') << QString(BarWidth - filled, u'.') << "] "
                  << qSetFieldWidth(3) << percent << qSetFieldWidth(0) << " %" << Qt::flush;
     } else {
-        if (percent / PlainStep == m_shown / PlainStep && percent != 100)
-            return;
-        if (percent == m_shown)
+        // A line at each tenth reached, so a log stays short.
+        const int tenth = percent / PlainStep;
+        if (tenth == 0 || (m_shown >= 0 && tenth == m_shown / PlainStep))
             return;
         m_stream << percent << " %" << Qt::endl;
     }

@@ -22,6 +22,12 @@ int deviceTypeCode(int listPosition)
     return DeviceTypes[listPosition].code;
 }
 
+QString deviceTypeText(int code)
+{
+    const QString designation = deviceTypeDesignation(code);
+    return designation.isEmpty() ? QString::number(code) : designation;
+}
+
 QString versionText(qint64 hundredths)
 {
     // Unsigned, so that the magnitude of the most negative value fits.

@@ -20,6 +20,8 @@ inline constexpr int DeviceTypeCount = int(std::size(DeviceTypes));
 
 // The designation of a code, or an empty text for a code without one.
 QString deviceTypeDesignation(int code);
+// The designation of a code, or the code itself in decimal when it has none.
+QString deviceTypeText(int code);
 // The list position of a code, or -1 for a code without a designation.
 int deviceTypeListPosition(int code);
 // The code chosen by a list position; positions outside 1..6 give code 1.

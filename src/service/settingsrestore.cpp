@@ -11,11 +11,11 @@ namespace L = ImageLayout;
 
 namespace {
 
+// "VRC-R1 (1)", or the bare code when it has no designation.
 QString typeText(std::uint32_t code)
 {
-    const QString designation = deviceTypeDesignation(int(code));
-    return designation.isEmpty() ? QString::number(code)
-                                 : QStringLiteral("%1 (%2)").arg(designation).arg(code);
+    const QString text = deviceTypeText(int(code));
+    return text == QString::number(code) ? text : QStringLiteral("%1 (%2)").arg(text).arg(code);
 }
 
 // Whether the images differ outside the fields that differences() names.
