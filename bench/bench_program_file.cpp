@@ -1,13 +1,21 @@
 // Reading a program file must cost time linear in its size, whatever the
-// shape of its lines: a file without line feeds is the worst case. Budget:
-// the time per byte of a 16 MB file at most 1.2 times that of a 1 MB one
-// (the "per byte" counter); a file of ordinary short lines is the baseline.
+// shape of its lines. A file without line feeds is the worst case; budget: a
+// file of 1 MiB, the largest the program reads, costs at most 1.2 times
+// sixteen files of 64 KiB (ratio <= 1.2), in thread CPU time, both read
+// alternately in each iteration. A file of short lines is shown beside it
+// without a budget: its hundred thousand lines outgrow the processor's caches,
+// which sixteen small files do not.
 
 #include "programs/programfile.h"
+#include "sidebyside.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
+
+constexpr double Budget = 1.2;
+constexpr qsizetype Large = ProgramFile::MaxFileSize;
+constexpr qsizetype Small = Large / 16;
 
 QByteArray withoutLineFeeds(qsizetype size)
 {
@@ -26,29 +34,28 @@ QByteArray shortLines(qsizetype size)
     return content;
 }
 
-template<QByteArray (*Make)(qsizetype)> void readFile(benchmark::State &state)
+template<QByteArray (*Make)(qsizetype), bool Budgeted> void readFile(benchmark::State &state)
 {
-    const QByteArray content = Make(state.range(0));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ProgramFile::read(content));
-    state.SetBytesProcessed(state.iterations() * content.size());
-    state.counters["per byte"]
-        = benchmark::Counter(double(state.iterations()) * double(content.size()),
-                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const QByteArray large = Make(Large);
+    const QByteArray small = Make(Small);
+    SideBySide run(state, 1);
+    for (auto _ : state) {
+        run.figure([&] { benchmark::DoNotOptimize(ProgramFile::read(large)); });
+        run.baseline([&] {
+            for (qsizetype done = 0; done < Large; done += Small)
+                benchmark::DoNotOptimize(ProgramFile::read(small));
+        });
+        run.endIteration();
+    }
+    state.SetBytesProcessed(state.iterations() * Large);
+    run.report(Budgeted ? Budget : 0);
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(readFile, withoutLineFeeds)
-    ->Arg(1 << 20)
-    ->Arg(4 << 20)
-    ->Arg(16 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
-BENCHMARK_TEMPLATE(readFile, shortLines)
-    ->Arg(1 << 20)
-    ->Arg(16 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime();
+BENCHMARK_TEMPLATE(readFile, withoutLineFeeds, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(readFile, shortLines, false)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

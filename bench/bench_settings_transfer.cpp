@@ -1,27 +1,28 @@
-// Our own cost of a settings-image read and write, next to the same 388
-// transfers made directly on the simulated transport. The budget: our work
-// stays under 1 % of the ~0.4 s that 388 real USB transfers take at best.
+// A settings-image read and write through the link, next to the same 388
+// transfers made directly on the same transport. Budget: ratio <= 1.05.
+//
+// Both sides run on the simulated instrument as the program starts it (real
+// clock, the link's own clock), in thread CPU time, alternately in each
+// iteration. The link's pauses between chunks are the instrument's pacing,
+// spent asleep; they are set to zero so that a run takes seconds, not hours.
 
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
-#include "sim/simclock.h"
-#include "sim/simulatedtransport.h"
-#include "sim/virtualinstrument.h"
+#include "sidebyside.h"
+#include "sim/simulatedbench.h"
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int Chunks = Protocol::ImageChunks;
-constexpr double UsbTimeOf388TransfersUs = 400000.0;
+constexpr double Budget = 1.05;
+constexpr int Batch = 10;
 
 struct Setup
 {
     Setup()
     {
-        transport.plug(&instrument);
         LinkPauses none;
         none.afterImageChunk = none.afterChecksumMismatch = none.afterFirmwareChunk
             = std::chrono::milliseconds(0);
@@ -29,24 +30,26 @@ struct Setup
         link.connect();
     }
 
-    ManualClock clock;
-    VirtualInstrument instrument {&clock};
-    SimulatedTransport transport {&clock};
-    QCalibrator link {&transport};
+    SimulatedBench bench {1, 0};
+    HidTransport &transport = bench.transport();
+    QCalibrator link {&bench.transport()};
 };
 
+// What a read needs at the least: every chunk, then the checksum report.
 void directRead(HidTransport &transport)
 {
     unsigned char chunk[Protocol::ImageChunkLength];
     for (int k = 0; k < Chunks; ++k) {
         chunk[0] = Protocol::ImageChunkReport;
         transport.hidGetFeature(chunk, Protocol::ImageChunkLength);
+        benchmark::DoNotOptimize(chunk);
     }
     unsigned char checksum[Protocol::ChecksumLength] = {Protocol::ChecksumReport};
     transport.hidGetFeature(checksum, Protocol::ChecksumLength);
     benchmark::DoNotOptimize(checksum);
 }
 
+// What a write needs at the least: every chunk, then the commit command.
 void directWrite(HidTransport &transport)
 {
     unsigned char chunk[Protocol::ImageChunkLength] = {Protocol::ImageChunkReport};
@@ -65,25 +68,16 @@ template<typename LinkOp, typename DirectOp>
 void compare(benchmark::State &state, LinkOp linkOp, DirectOp directOp)
 {
     Setup s;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration linkTime {}, directTime {};
+    SideBySide run(state, Batch);
+    bool ok = true;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(linkOp(s.link));
-        const auto t1 = Clock::now();
-        directOp(s.transport);
-        const auto t2 = Clock::now();
-        linkTime += t1 - t0;
-        directTime += t2 - t1;
+        run.figure([&] { ok = linkOp(s.link) && ok; });
+        run.baseline([&] { directOp(s.transport); });
+        run.endIteration();
     }
-    const double n = double(state.iterations());
-    const double linkUs = std::chrono::duration<double, std::micro>(linkTime).count() / n;
-    const double directUs = std::chrono::duration<double, std::micro>(directTime).count() / n;
-    state.counters["link_us"] = linkUs;
-    state.counters["direct_us"] = directUs;
-    state.counters["link_to_direct"] = linkUs / directUs;
-    // Our own work as a share of what the USB transfers take: must stay below 0.01.
-    state.counters["own_share_of_usb"] = (linkUs - directUs) / UsbTimeOf388TransfersUs;
+    if (!ok)
+        state.SkipWithError("a transfer failed");
+    run.report(Budget);
 }
 
 void BM_ReadSettings(benchmark::State &state)
@@ -100,7 +94,7 @@ void BM_WriteSettings(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReadSettings)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WriteSettings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSettings)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteSettings)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

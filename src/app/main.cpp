@@ -1,3 +1,4 @@
+#include "app/firstframe.h"
 #include "app/mainwindow.h"
 #include "common/consoleinput.h"
 #include "common/settingskeys.h"
@@ -100,6 +101,7 @@ int main(int argc, char *argv[])
         window.setTranslator(&translator);
         window.setAccessCheck(inaccessibleCount);
         window.show();
+        FirstFrame::exitAfterFirstFrameIfAsked(&window);
         status = app.exec();
     }
     if (bench && !bench->saveImage(&error)) {

@@ -12,6 +12,7 @@
 #include "panel/qmyscreen.h"
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QRegularExpressionValidator>
@@ -19,11 +20,24 @@
 #include <QTabBar>
 #include <QTranslator>
 
+#include <algorithm>
+
 bool MainWindow::tabChangeActive = false;
 int MainWindow::lastMainTab = 0;
 
 namespace {
 constexpr int DeveloperPage = 4;
+
+// Whether every top-level widget is `window` or one of its menus and dialogs.
+bool ownsAllTopLevelWidgets(const QWidget *window)
+{
+    const QWidgetList widgets = QApplication::topLevelWidgets();
+    return std::all_of(widgets.cbegin(), widgets.cend(), [window](const QWidget *w) {
+        while (w && w != window)
+            w = w->parentWidget();
+        return w == window;
+    });
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -38,9 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     ui->p1->setChecked(true);
     applyInitialFaces();
     createProgramContainer();
-    createCoefficientRows();
-    m_versionDialog = new QVersionDialog(this);
-    m_fwUpdateDialog = new QFWUpdateDialog(this);
+    m_pollClock.start();
 
     ui->deviceNameText->setValidator(
         new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
@@ -55,17 +67,40 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->actionEnglish, &QAction::triggered, this, &MainWindow::onLangEng_triggered);
     connectOptionMenus();
 
+    // setupUi has applied the form's texts; setTranslator applies the language.
     m_language
         = m_settings.value(QString::fromLatin1(SettingsKeys::Language), int(Russian)).toInt();
-    ui->retranslateUi(this);
 }
 
 MainWindow::~MainWindow()
 {
     m_connectTimer.stop();
     m_pollTimer.stop();
+    for (; m_waitCursors > 0; --m_waitCursors)
+        QGuiApplication::restoreOverrideCursor();
     delete m_poller;
     delete ui;
+}
+
+QVersionDialog *MainWindow::versionDialog() const
+{
+    // Const for its callers; the window itself is never const.
+    auto *self = const_cast<MainWindow *>(this);
+    if (!m_versionDialog)
+        self->m_versionDialog = new QVersionDialog(self);
+    return m_versionDialog;
+}
+
+QFWUpdateDialog *MainWindow::firmwareDialog() const
+{
+    auto *self = const_cast<MainWindow *>(this);
+    if (!m_fwUpdateDialog) {
+        self->m_fwUpdateDialog = new QFWUpdateDialog(self);
+        // Made later than the window's own connections, so its slots run after them.
+        if (m_calibrator)
+            m_fwUpdateDialog->setCalibrator(m_calibrator);
+    }
+    return m_fwUpdateDialog;
 }
 
 std::array<QMyButton *, Faces::KeyCount> MainWindow::panelKeys() const
@@ -103,17 +138,78 @@ void MainWindow::setCalibrator(QCalibrator *calibrator)
     connect(&m_connectTimer, &QTimer::timeout, this, &MainWindow::updateAccessHint);
     m_connectTimer.start(ConnectIntervalMs);
 
+    connect(&m_pollTimer, &QTimer::timeout, this, &MainWindow::pollStatus);
+    for (QMyButton *key : panelKeys())
+        connect(key, &QMyButton::buttonClicked, this, &MainWindow::notePanelActivity);
+    connect(calibrator, &QCalibrator::imageTransferStarted, this,
+            &MainWindow::onImageTransferStarted);
+    connect(calibrator, &QCalibrator::imageTransferFinished, this,
+            &MainWindow::onImageTransferFinished);
+    if (calibrator->isConnected())
+        startPolling();
+    // After the window's own connections, so that its slots run first. The
+    // dialog is otherwise made on first use (firmwareDialog()).
+    if (m_fwUpdateDialog)
+        m_fwUpdateDialog->setCalibrator(calibrator);
+}
+
+ModelManager *MainWindow::statusPoller() const
+{
+    // Const for its callers; the window itself is never const.
+    if (!m_poller && m_calibrator)
+        const_cast<MainWindow *>(this)->createStatusPoller();
+    return m_poller;
+}
+
+// Nothing of it shows before the instrument connects.
+void MainWindow::createStatusPoller()
+{
     PanelWidgets widgets;
     widgets.screen = ui->screen;
     widgets.keys = panelKeys();
     widgets.background = ui->background;
     widgets.keyColumn = ui->verticalLayout;
-    m_poller = new ModelManager(widgets, calibrator);
-    connect(&m_pollTimer, &QTimer::timeout, m_poller, &ModelManager::run);
-    m_pollTimer.start(PollIntervalMs);
+    m_poller = new ModelManager(widgets, m_calibrator);
+    connect(m_poller, &ModelManager::displayChanged, this, &MainWindow::notePanelActivity);
     connect(m_poller, &ModelManager::setProgrammMode, this, &MainWindow::onSetProgrammMode);
-    // After the window's own connections, so that its slots run first.
-    m_fwUpdateDialog->setCalibrator(calibrator);
+}
+
+void MainWindow::startPolling()
+{
+    m_pollCadence.noteActivity(m_pollClock.elapsed());
+    m_pollTimer.start(PollIntervalMs);
+}
+
+void MainWindow::pollStatus()
+{
+    statusPoller()->run();
+    const int interval = m_pollCadence.intervalAt(m_pollClock.elapsed());
+    // setInterval restarts the timer: only on a change of cadence.
+    if (m_pollTimer.isActive() && m_pollTimer.interval() != interval)
+        m_pollTimer.setInterval(interval);
+}
+
+void MainWindow::notePanelActivity()
+{
+    m_pollCadence.noteActivity(m_pollClock.elapsed());
+    if (m_pollTimer.isActive() && m_pollTimer.interval() != PollIntervalMs)
+        m_pollTimer.start(PollIntervalMs);
+}
+
+// Reads and writes of the image block the window for about a second.
+void MainWindow::onImageTransferStarted()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_waitCursors;
+}
+
+void MainWindow::onImageTransferFinished()
+{
+    // Never one that someone else set.
+    if (m_waitCursors == 0)
+        return;
+    --m_waitCursors;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void MainWindow::setTranslator(QTranslator *translator)
@@ -124,6 +220,14 @@ void MainWindow::setTranslator(QTranslator *translator)
         onLangRus_triggered();
     else
         onLangEng_triggered();
+    // Loading the catalogue posted a LanguageChange, which would reach every
+    // widget after the first frame and paint the whole window again. Before
+    // the window shows, applyLanguage has translated all there is, unless
+    // widgets that translate themselves on that event were made already.
+    const bool selfTranslating
+        = !m_coefficientRows.isEmpty() || m_versionDialog || !m_voltageGroups.isEmpty();
+    if (!isVisible() && !selfTranslating && ownsAllTopLevelWidgets(this))
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::LanguageChange);
 }
 
 void MainWindow::setAccessCheck(std::function<int()> inaccessibleCount)
@@ -148,6 +252,9 @@ void MainWindow::updateAccessHint()
 
 void MainWindow::verifyFirmwareUpdate()
 {
+    // Without the dialog no transfer ran.
+    if (!m_fwUpdateDialog)
+        return;
     const std::optional<std::uint32_t> expected = m_fwUpdateDialog->takeVersionToVerify();
     if (!expected)
         return;
@@ -190,13 +297,29 @@ void MainWindow::onCalibratorConnected()
     m_calibrator->setTuningMode(0);
     if (!m_calibrator->isUpdateMode())
         verifyFirmwareUpdate();
+    startPolling();
+    // The dialog offers itself to an instrument waiting in its update mode;
+    // made now, it missed the signal, which reaches it after these slots.
+    if (!m_fwUpdateDialog && m_calibrator->isUpdateMode())
+        firmwareDialog()->onCalibratorConnected();
 }
 
 void MainWindow::onCalibratorDisconnected()
 {
     setDeviceControlsEnabled(false);
+    m_pollTimer.stop();
+    // A poll while disconnected restarts the poller's count of failed polls,
+    // so the next connection starts afresh. Queued: this may run inside a poll.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_poller && !m_calibrator->isConnected())
+                m_poller->run();
+        },
+        Qt::QueuedConnection);
     const QString none = QStringLiteral("-");
-    m_versionDialog->setInfo(none, none, none);
+    if (m_versionDialog)
+        m_versionDialog->setInfo(none, none, none);
     m_calibratorConnected = false;
     updateRestoreAction();
     // What the bar said was about the instrument that has gone.
@@ -227,6 +350,7 @@ void MainWindow::onTabChanged(int index)
             m_calibrator->setTuningMode(index);
         if (m_poller)
             m_poller->forceRefresh();
+        notePanelActivity(); // the redraw comes with the next poll
         ui->tabs->setCurrentIndex(index);
         ui->tabs->show();
         setFocus(Qt::OtherFocusReason);
@@ -240,6 +364,7 @@ void MainWindow::onTabChanged(int index)
         break;
     case ServicePage:
         ui->menu_prg->setEnabled(false);
+        coefficientRows(); // before the page can show
         // Refused: back to the page before, which passes through the guard
         // above and so sends no mode command.
         if (!unlockService())
@@ -259,14 +384,15 @@ void MainWindow::on_action_exit_triggered()
 
 void MainWindow::onUpdateDialogAction_triggered()
 {
-    m_fwUpdateDialog->show();
-    m_fwUpdateDialog->raise();
-    m_fwUpdateDialog->activateWindow();
+    QFWUpdateDialog *dialog = firmwareDialog();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 bool MainWindow::mayQuit()
 {
-    if (!m_fwUpdateDialog->isTransferring())
+    if (!m_fwUpdateDialog || !m_fwUpdateDialog->isTransferring())
         return true;
     if (!prompts().confirm(this, tr("Firmware update"),
                            tr("A firmware update is running. Stopping it leaves the VRC in its "
@@ -313,10 +439,16 @@ void MainWindow::applyLanguage(Language language)
     // place: the front panel moves between them.
     ui->tabs->setTabText(ManualPage, tr("Manual"));
     ui->tabs->setTabText(TuningPage, tr("Tuning"));
-    m_fwUpdateDialog->retranslate();
+    if (m_fwUpdateDialog)
+        m_fwUpdateDialog->retranslate();
     if (m_poller)
         m_poller->forceRefresh();
+    notePanelActivity();
     m_language = language;
     emit langCange(language);
-    m_settings.setValue(QString::fromLatin1(SettingsKeys::Language), int(language));
+    // Read as the constructor reads it; each write syncs the file to disk, so
+    // none at a start that applies the stored language.
+    const QString key = QString::fromLatin1(SettingsKeys::Language);
+    if (m_settings.value(key, int(Russian)).toInt() != language)
+        m_settings.setValue(key, int(language));
 }

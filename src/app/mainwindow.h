@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/pollcadence.h"
 #include "device/calibratorsettings.h"
 #include "panel/faces.h"
 #include "programs/programlimits.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTimer>
@@ -38,7 +40,9 @@ public:
     enum Language { Russian = 0, English = 1 };
     enum Page { ManualPage = 0, TuningPage = 1, ProgrammingPage = 2, ServicePage = 3 };
     static constexpr int ConnectIntervalMs = 1500;
-    static constexpr int PollIntervalMs = 30;
+    // The status poll's interval while things happen on the panel, and after.
+    static constexpr int PollIntervalMs = PollCadence::BusyIntervalMs;
+    static constexpr int IdlePollIntervalMs = PollCadence::IdleIntervalMs;
     static constexpr int ScrollDelayMs = 50;
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -51,7 +55,10 @@ public:
     void setAccessCheck(std::function<int()> inaccessibleCount);
 
     Ui::MainWindow *form() const { return ui; }
-    ModelManager *statusPoller() const { return m_poller; }
+    // Made on first use once there is a calibrator, so not before the first frame.
+    ModelManager *statusPoller() const;
+    // Runs only while the instrument is connected.
+    const QTimer &pollTimer() const { return m_pollTimer; }
     bool isCalibratorConnected() const { return m_calibratorConnected; }
     int language() const { return m_language; }
     // The sixteen keys, in the order of Faces::Key.
@@ -75,10 +82,11 @@ public:
     // Replaces the edited program; the name field keeps its text unless `withName`.
     void showProgram(const TestProgram &program, bool withName);
 
-    // The 29 calibration coefficient rows, R1 to R29.
-    const QList<QREditor *> &coefficientRows() const { return m_coefficientRows; }
-    QVersionDialog *versionDialog() const { return m_versionDialog; }
-    QFWUpdateDialog *firmwareDialog() const { return m_fwUpdateDialog; }
+    // The 29 calibration coefficient rows, R1 to R29. These and the dialogs
+    // are built on first use, the first frame being quicker without them.
+    const QList<QREditor *> &coefficientRows() const;
+    QVersionDialog *versionDialog() const;
+    QFWUpdateDialog *firmwareDialog() const;
     // Whether the service password was accepted in this run.
     static bool isServiceUnlocked() { return serviceUnlocked; }
 
@@ -161,6 +169,13 @@ private:
     void retranslateFaces();
     void applyLanguage(Language language);
     void setDeviceControlsEnabled(bool on);
+    void createStatusPoller();
+    void startPolling();
+    void pollStatus();
+    // A key press, a changed display or a connection: poll quickly for a while.
+    void notePanelActivity();
+    void onImageTransferStarted();
+    void onImageTransferFinished();
     void updateAccessHint();
     // After a firmware transfer, whether the instrument came back running the
     // version of the file.
@@ -199,6 +214,9 @@ private:
     QCalibrator *m_calibrator = nullptr;
     QTimer m_connectTimer;
     QTimer m_pollTimer;
+    PollCadence m_pollCadence;
+    QElapsedTimer m_pollClock;
+    int m_waitCursors = 0; // override cursors this window set and has not restored
     QTimer m_scrollTimer;
     bool m_calibratorConnected = false;
     ModelManager *m_poller = nullptr;

@@ -82,14 +82,15 @@ void MainWindow::syncOptionMenus()
 void MainWindow::on_action_showVersion_triggered()
 {
     const QString none = QStringLiteral("-");
+    QVersionDialog *dialog = versionDialog();
     if (m_calibrator && m_calibrator->isConnected())
-        m_versionDialog->setInfo(versionText(m_calibrator->firmwareVersion()),
-                                 QString::number(m_calibrator->serialNumber()),
-                                 deviceTypeDesignation(m_calibrator->deviceType()));
+        dialog->setInfo(versionText(m_calibrator->firmwareVersion()),
+                        QString::number(m_calibrator->serialNumber()),
+                        deviceTypeDesignation(m_calibrator->deviceType()));
     else
-        m_versionDialog->setInfo(none, none, none);
-    m_versionDialog->setModal(true);
-    m_versionDialog->show();
+        dialog->setInfo(none, none, none);
+    dialog->setModal(true);
+    dialog->show();
 }
 
 QString helpFilePath(const QString &folder, int language)

@@ -31,8 +31,19 @@ QString backupFilter()
 }
 } // namespace
 
+const QList<QREditor *> &MainWindow::coefficientRows() const
+{
+    // Const for its callers; the window itself is never const.
+    const_cast<MainWindow *>(this)->createCoefficientRows();
+    return m_coefficientRows;
+}
+
+// Every use of the rows comes through coefficientRows(), which builds them
+// the first time: at the first connection or when the page is chosen.
 void MainWindow::createCoefficientRows()
 {
+    if (!m_coefficientRows.isEmpty())
+        return;
     auto *grid = new QGridLayout(ui->rconst_widget);
     grid->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < Coefficients::Count; ++i) {
@@ -80,8 +91,9 @@ void MainWindow::showServiceFields()
 {
     const unsigned char *image = m_calibrator->settingsImage();
     const int type = m_calibrator->deviceType();
+    const QList<QREditor *> &rows = coefficientRows();
     for (int i = 0; i < Coefficients::Count; ++i) {
-        QREditor *row = m_coefficientRows[i];
+        QREditor *row = rows[i];
         row->setInputEnabled(Coefficients::isRowUsed(type, i));
         row->setValueKOhm(imageU32(image, ImageLayout::coefficientOffset(i)));
     }
@@ -96,14 +108,14 @@ void MainWindow::applyDefaultCoefficients(int typeCode)
         return;
     for (int i = 0; i < Coefficients::Count; ++i)
         if (const std::optional<qint32> value = (*table)[i])
-            m_coefficientRows[i]->setValue10k(*value);
+            coefficientRows()[i]->setValue10k(*value);
 }
 
 std::optional<QList<quint32>> MainWindow::coefficientValues()
 {
     QList<quint32> values;
     for (int i = 0; i < Coefficients::Count; ++i) {
-        const quint64 kOhm = m_coefficientRows[i]->valueKOhm();
+        const quint64 kOhm = coefficientRows()[i]->valueKOhm();
         // The image holds 32 bits; cutting the rest would store another resistance.
         if (kOhm > Coefficients::MaxKOhm) {
             prompts().warning(
@@ -172,7 +184,8 @@ void MainWindow::saveDeviceType()
 
 void MainWindow::on_saveCoeffs_clicked()
 {
-    const bool anyEmpty = std::any_of(m_coefficientRows.cbegin(), m_coefficientRows.cend(),
+    const QList<QREditor *> &rows = coefficientRows();
+    const bool anyEmpty = std::any_of(rows.cbegin(), rows.cend(),
                                       [](const QREditor *row) { return row->valueKOhm() == 0; });
     if (anyEmpty) {
         prompts().warning(nullptr, tr("Error"), tr("Please fill empty resistance fields!"));

@@ -1,10 +1,10 @@
 #include "device/calibratorsettings.h"
 
-#include <numeric>
+#include "device/bytesum.h"
 
 std::uint32_t imageByteSum(const unsigned char *image)
 {
-    return std::accumulate(image, image + ImageLayout::ImageSize, std::uint32_t {0});
+    return sumBytes(image, ImageLayout::ImageSize);
 }
 
 std::uint16_t imageChecksum(const unsigned char *image)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "device/bytesum.h"
 #include "device/calibratorsettings.h"
 
 #include <cstdint>
-#include <numeric>
 
 // The instrument's feature-report protocol, shared by the device link and the
 // simulated instrument. Every length includes byte 0.
@@ -107,7 +107,7 @@ inline constexpr unsigned char StartOfferedFlag = 0x02;
 // The sum the host compares to see whether the screen changed.
 inline int byteSum(const unsigned char *report)
 {
-    return std::accumulate(report, report + SummedBytes, 0);
+    return int(sumBytes(report, SummedBytes));
 }
 
 // Whether the instrument is running a stored program: a working page with a

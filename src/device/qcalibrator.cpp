@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 using namespace Protocol;
@@ -74,8 +75,18 @@ std::chrono::milliseconds QCalibrator::now() const
 {
     if (m_pauses.now)
         return m_pauses.now();
+#ifdef CLOCK_MONOTONIC_COARSE
+    // Every poll reads the clock; a few milliseconds of resolution are plenty
+    // against a limit of seconds, and the coarse clock costs a quarter.
+    timespec coarse {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &coarse);
+    return std::chrono::seconds(coarse.tv_sec)
+        + std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::nanoseconds(coarse.tv_nsec));
+#else
     return std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
+#endif
 }
 
 bool QCalibrator::disconnect()
@@ -124,11 +135,32 @@ bool QCalibrator::sendCommand(unsigned char code, std::uint32_t argument)
 
 // --- Settings image transfer ------------------------------------------------
 
-// Ok once every chunk is in place; the checksum is not checked here.
+namespace {
+// All chunks but the last are full: a copy of constant length is a few moves.
+void copyChunkData(unsigned char *to, const unsigned char *from, int length)
+{
+    if (length == ChunkDataSize)
+        std::memcpy(to, from, ChunkDataSize);
+    else
+        std::memcpy(to, from, size_t(length));
+}
+} // namespace
+
+// Ok once every chunk is in place; the checksum is not checked here. Bytes
+// that no reply of the attempt placed keep their held values. Replies come in
+// order and leave no gap, so the held copy is copied in only from the first
+// reply out of order, and past the last reply.
 QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
 {
+    int inOrder = 0; // the bytes before this were placed chunk after chunk
+    bool ordered = true;
+    auto keepHeldFrom = [&](int offset) {
+        std::memcpy(image.data() + offset, m_image.data() + offset,
+                    size_t(ImageLayout::ImageSize - offset));
+    };
+    unsigned char reply[ImageChunkLength];
     for (int k = 0; k < ImageChunks; ++k) {
-        unsigned char reply[ImageChunkLength] = {ImageChunkReport};
+        reply[0] = ImageChunkReport; // the transport fills or zeroes the rest
         if (!m_transport->hidGetFeature(reply, ImageChunkLength))
             return ReadOutcome::TransferFailed;
         const int offset = qFromLittleEndian<std::int16_t>(reply + ChunkReplyOffsetAt);
@@ -138,8 +170,15 @@ QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
         if (offset < 0 || length < 0 || length > ChunkDataSize
             || offset + length > ImageLayout::ImageSize)
             return ReadOutcome::BadReply;
-        std::memcpy(image.data() + offset, reply + ChunkReplyDataAt, size_t(length));
+        if (ordered && offset != inOrder) {
+            keepHeldFrom(inOrder);
+            ordered = false;
+        }
+        copyChunkData(image.data() + offset, reply + ChunkReplyDataAt, length);
+        inOrder += length;
     }
+    if (ordered)
+        keepHeldFrom(inOrder);
     return ReadOutcome::Ok;
 }
 
@@ -165,12 +204,21 @@ QCalibrator::ReadOutcome QCalibrator::readAttempt(CalibratorSettings &image)
 // timeout per request, so it gets only a few.
 bool QCalibrator::readSettings()
 {
-    CalibratorSettings scratch = m_image;
+    emit imageTransferStarted();
+    const bool read = readImage();
+    emit imageTransferFinished();
+    if (!read)
+        prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
+    return read;
+}
+
+bool QCalibrator::readImage()
+{
     int unanswered = 0;
     for (int attempt = 0; attempt < MaxReadAttempts; ++attempt) {
-        const ReadOutcome outcome = readAttempt(scratch);
+        const ReadOutcome outcome = readAttempt(m_scratch);
         if (outcome == ReadOutcome::Ok) {
-            m_image = scratch;
+            m_image = m_scratch;
             return true;
         }
         if (outcome == ReadOutcome::ChecksumMismatch)
@@ -178,18 +226,27 @@ bool QCalibrator::readSettings()
         if (outcome == ReadOutcome::TransferFailed && ++unanswered == MaxUnansweredReadAttempts)
             break;
     }
-    prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
     return false;
 }
 
 bool QCalibrator::writeSettings()
 {
+    emit imageTransferStarted();
+    const bool written = writeImage();
+    emit imageTransferFinished();
+    return written;
+}
+
+bool QCalibrator::writeImage()
+{
+    unsigned char report[ImageChunkLength] = {ImageChunkReport};
     for (int offset = 0; offset < ImageLayout::ImageSize; offset += ChunkDataSize) {
         const int length = std::min(ChunkDataSize, ImageLayout::ImageSize - offset);
-        unsigned char report[ImageChunkLength] = {ImageChunkReport};
         qToLittleEndian<std::uint16_t>(std::uint16_t(offset), report + ChunkWriteOffsetAt);
         qToLittleEndian<std::uint16_t>(std::uint16_t(length), report + ChunkWriteLengthAt);
-        std::memcpy(report + ChunkWriteDataAt, m_image.data() + offset, size_t(length));
+        copyChunkData(report + ChunkWriteDataAt, m_image.data() + offset, length);
+        // The short last chunk goes out zero-filled.
+        std::memset(report + ChunkWriteDataAt + length, 0, size_t(ChunkDataSize - length));
         const bool sent = m_transport->hidSetFeature(report, ImageChunkLength);
         pause(m_pauses.afterImageChunk);
         if (!sent)

@@ -41,6 +41,11 @@ public:
 signals:
     void connected();
     void disconnected();
+    // Around each settings-image read or write, which blocks the calling
+    // thread for about a second at the instrument's pace. Messages about the
+    // transfer come after the finish.
+    void imageTransferStarted();
+    void imageTransferFinished();
 
 public slots:
     bool sendButtonPress(int code);
@@ -96,6 +101,8 @@ private:
     bool sendCommand(unsigned char code, std::uint32_t argument = 0);
     ReadOutcome readImageChunks(CalibratorSettings &image);
     ReadOutcome readAttempt(CalibratorSettings &image);
+    bool readImage();
+    bool writeImage();
     void pause(std::chrono::milliseconds duration) const;
     std::chrono::milliseconds now() const;
     void countFailedPoll(std::chrono::milliseconds took);
@@ -106,6 +113,7 @@ private:
     HidTransport *m_transport;
     int m_deviceCount = -1;
     CalibratorSettings m_image {};
+    CalibratorSettings m_scratch {}; // a read goes here until its checksum matched
     unsigned char *m_program = nullptr; // record being encoded, or none
     int m_programVoltages = 0;
     int m_programResistances = 0;

@@ -1,17 +1,16 @@
 #include "firmware/firmwarefile.h"
 
 #include "common/readfile.h"
+#include "device/bytesum.h"
 
 #include <QtEndian>
-
-#include <numeric>
 
 namespace FirmwareFile {
 
 std::uint32_t byteSum(const QByteArray &bytes)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    return std::accumulate(data, data + bytes.size(), std::uint32_t {0});
+    return sumBytes(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                    std::size_t(bytes.size()));
 }
 
 std::optional<Firmware> parse(const QByteArray &file)

@@ -2,6 +2,7 @@
 
 #include "panel/qmybutton.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 
 namespace Faces {
@@ -143,6 +144,11 @@ FaceSet recordingFaces()
 
 void setTranslatedFace(QMyButton *key, int code, const char *image, const char *context)
 {
+    // Every display update puts faces on the keys; only a few need the catalogue.
+    if (!QByteArrayView(image).endsWith("_ru.png")) {
+        key->setFace(code, image);
+        return;
+    }
     key->setFace(code, QCoreApplication::translate(context, image).toLatin1().constData());
 }
 

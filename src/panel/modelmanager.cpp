@@ -84,7 +84,7 @@ void ModelManager::run()
         m_failedPolls = 0; // a new connection starts a new run
         return;
     }
-    unsigned char report[Protocol::StatusLength] = {};
+    unsigned char report[Protocol::StatusLength]; // readStatus() clears what it sums
     if (!m_calibrator->readStatus(report)) {
         if (++m_failedPolls >= FailuresBeforeReset)
             applyFaces(defaultRangeFaces());
@@ -95,6 +95,7 @@ void ModelManager::run()
         m_lastSum = sum;
         m_refreshPending = false;
         updateDisplay(report, m_calibrator->settingsImage());
+        emit displayChanged();
     }
     m_failedPolls = 0;
 }
@@ -116,7 +117,7 @@ void ModelManager::updateDisplay(const unsigned char *report, const unsigned cha
         break;
     }
     showContent(m_widgets.screen, screenContent(report, settings));
-    m_widgets.screen->update();
+    m_widgets.screen->updateChanged();
 }
 
 void ModelManager::showPage(const unsigned char *report, const unsigned char *settings)
@@ -170,6 +171,9 @@ bool ModelManager::eventFilter(QObject *watched, QEvent *event)
 
 void ModelManager::leaveRecordPage()
 {
+    // Every update of another page comes here; most find nothing to undo.
+    if (m_panel->isHidden() && !m_saveConnected)
+        return;
     m_panel->hide();
     for (Key k : NumericKeys)
         key(k)->show();

@@ -55,6 +55,8 @@ public:
 
 signals:
     void setProgrammMode(bool on);
+    // A poll found a changed report and updated the display.
+    void displayChanged();
 
 public slots:
     void run();

@@ -1,7 +1,9 @@
 #include "panel/qmybutton.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QPainter>
+#include <QPixmapCache>
 
 QMyButton::QMyButton(QWidget *parent)
     : QWidget(parent)
@@ -13,16 +15,32 @@ QMyButton::QMyButton(QWidget *parent)
 
 void QMyButton::setFace(int code, const char *imagePath)
 {
-    qstrncpy(m_imagePath, imagePath ? imagePath : "", sizeof m_imagePath);
     m_code = code;
-    update();
+    char path[sizeof m_imagePath];
+    qstrncpy(path, imagePath ? imagePath : "", sizeof path);
+    if (qstrcmp(path, m_imagePath) == 0)
+        return;
+    qstrcpy(m_imagePath, path);
+    // A display update may put several faces on a key in turn, often ending
+    // with the one it shows: whether to repaint is decided once they are all in.
+    if (!m_faceCheckPending) {
+        m_faceCheckPending = true;
+        QMetaObject::invokeMethod(this, &QMyButton::repaintIfFaceChanged, Qt::QueuedConnection);
+    }
+}
+
+void QMyButton::repaintIfFaceChanged()
+{
+    m_faceCheckPending = false;
+    if (imagePath() != m_imageLoadedFrom)
+        update();
 }
 
 void QMyButton::simulateButtonPress()
 {
     if (m_state == Disabled)
         return;
-    setStateNow(Pressed);
+    setState(Pressed);
     emit buttonClicked(m_code);
 }
 
@@ -30,7 +48,7 @@ void QMyButton::simulateButtonRelease()
 {
     if (m_state == Disabled)
         return;
-    setStateNow(Normal);
+    setState(Normal);
 }
 
 void QMyButton::mousePressEvent(QMouseEvent *)
@@ -52,65 +70,118 @@ void QMyButton::mouseReleaseEvent(QMouseEvent *)
 void QMyButton::enterEvent(QEnterEvent *)
 {
     if (m_state != Disabled)
-        setStateNow(Hover);
+        setState(Hover);
 }
 
 void QMyButton::leaveEvent(QEvent *)
 {
     if (m_state != Disabled)
-        setStateNow(Normal);
+        setState(Normal);
 }
 
 void QMyButton::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
-        setStateNow(isEnabled() ? Normal : Disabled);
+        setState(isEnabled() ? Normal : Disabled);
 }
 
-void QMyButton::setStateNow(State state)
+// Scheduled rather than immediate, so that the keys changed by one event
+// (a key release returns all sixteen to normal) reach the screen in one flush.
+void QMyButton::setState(State state)
 {
+    if (state == m_state)
+        return;
     m_state = state;
-    repaint();
+    update();
 }
 
+// Keys change faces back and forth with the instrument's state; each picture
+// is decoded once for all keys.
 const QImage &QMyButton::image()
 {
+    static QCache<QString, QImage> decoded(64);
     const QString path = imagePath();
     if (path != m_imageLoadedFrom) {
-        m_image = QImage(path);
+        if (const QImage *cached = decoded.object(path)) {
+            m_image = *cached;
+        } else {
+            m_image = QImage(path);
+            // A missing picture is looked for again next time.
+            if (!m_image.isNull())
+                decoded.insert(path, new QImage(m_image));
+        }
         m_imageLoadedFrom = path;
     }
     return m_image;
 }
 
-void QMyButton::paintEvent(QPaintEvent *)
+// The rounded frames are most of a key's paint, and most keys share their
+// size, state and face colour: each such frame is drawn once for all keys.
+static QPixmap keyFrame(QSize size, qreal ratio, QMyButton::State state, const QColor &face)
 {
-    const int w = width();
-    const int h = height();
-    QPainter painter(this);
+    const QString key = QStringLiteral("vrc-key-%1x%2@%3-%4-%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(int(state))
+                            .arg(face.isValid() ? face.rgba() : 0u);
+    QPixmap frame;
+    if (QPixmapCache::find(key, &frame))
+        return frame;
+    const int w = size.width();
+    const int h = size.height();
+    frame = QPixmap(size * ratio);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    const QColor border = m_state == Hover ? HoverColor
-        : m_state == Pressed               ? PressedColor
-                                           : NormalColor;
-    painter.setPen(QPen(border, PenWidth));
+    const QColor border = state == QMyButton::Hover ? QMyButton::HoverColor
+        : state == QMyButton::Pressed               ? QMyButton::PressedColor
+                                                    : QMyButton::NormalColor;
+    painter.setPen(QPen(border, QMyButton::PenWidth));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(3, 3, w - 6, h - 6, 12, 12, Qt::AbsoluteSize);
-
-    const QImage &face = image();
-    if (!face.isNull()) {
+    if (face.isValid()) {
         // The face around the picture takes the picture's background colour.
-        const QColor background = face.pixelColor(0, 0);
-        painter.setPen(QPen(background, PenWidth));
-        painter.setBrush(background);
+        painter.setPen(QPen(face, QMyButton::PenWidth));
+        painter.setBrush(face);
         painter.drawRoundedRect(13, 13, w - 26, h - 26, 2, 2, Qt::AbsoluteSize);
-        painter.drawImage((w - face.width()) / 2, (h - face.height()) / 2, face);
     }
+    painter.end();
+    QPixmapCache::insert(key, frame);
+    return frame;
+}
 
-    if (m_state == Disabled) {
-        painter.setPen(QPen(VeilColor, PenWidth));
-        painter.setBrush(VeilColor);
-        painter.drawRoundedRect(3, 3, w - 6, h - 6, 12, 12, Qt::AbsoluteSize);
-    }
+static QPixmap keyVeil(QSize size, qreal ratio)
+{
+    const QString key
+        = QStringLiteral("vrc-key-veil-%1x%2@%3").arg(size.width()).arg(size.height()).arg(ratio);
+    QPixmap veil;
+    if (QPixmapCache::find(key, &veil))
+        return veil;
+    veil = QPixmap(size * ratio);
+    veil.setDevicePixelRatio(ratio);
+    veil.fill(Qt::transparent);
+    QPainter painter(&veil);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QMyButton::VeilColor, QMyButton::PenWidth));
+    painter.setBrush(QMyButton::VeilColor);
+    painter.drawRoundedRect(3, 3, size.width() - 6, size.height() - 6, 12, 12, Qt::AbsoluteSize);
+    painter.end();
+    QPixmapCache::insert(key, veil);
+    return veil;
+}
+
+void QMyButton::paintEvent(QPaintEvent *)
+{
+    const QImage &face = image();
+    const qreal ratio = devicePixelRatioF();
+    QPainter painter(this);
+    painter.drawPixmap(
+        0, 0, keyFrame(size(), ratio, m_state, face.isNull() ? QColor() : face.pixelColor(0, 0)));
+    if (!face.isNull())
+        painter.drawImage((width() - face.width()) / 2, (height() - face.height()) / 2, face);
+    if (m_state == Disabled)
+        painter.drawPixmap(0, 0, keyVeil(size(), ratio));
 }

@@ -22,7 +22,8 @@ public:
 
     explicit QMyButton(QWidget *parent = nullptr);
 
-    // Paths longer than MaxPathLength are cut.
+    // Paths longer than MaxPathLength are cut. The key is repainted only when
+    // its picture changed.
     void setFace(int code, const char *imagePath);
 
     int code() const { return m_code; }
@@ -46,7 +47,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void setStateNow(State state);
+    void setState(State state);
+    void repaintIfFaceChanged();
     const QImage &image();
 
     State m_state = Normal;
@@ -54,4 +56,5 @@ private:
     int m_code = 8;
     QImage m_image;
     QString m_imageLoadedFrom;
+    bool m_faceCheckPending = false;
 };

@@ -1,9 +1,13 @@
 #include "panel/qmyscreen.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QtMath>
 
 namespace {
 
@@ -25,24 +29,89 @@ void drawFrame(QPainter &painter, const QColor &border, int w, int h)
     painter.drawRoundedRect(ScreenGeometry::displayRect(w, h), 5, 5, Qt::AbsoluteSize);
 }
 
-void setPixelSize(QPainter &painter, int size)
+// The glyphs of a Latin text placed by their kerned advances, which is all
+// that shaping does for such text, at a fraction of its cost; none when the
+// font lacks a character.
+std::optional<QGlyphRun> simpleGlyphs(const QRawFont &font, const QString &text)
 {
-    QFont font = painter.font();
-    font.setPixelSize(size);
-    painter.setFont(font);
+    if (!font.isValid())
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0xFF || !font.supportsCharacter(c))
+            return std::nullopt;
+    }
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    QPointF pen;
+    for (const QPointF &advance : advances) {
+        positions.append(pen);
+        pen += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setBoundingRect(QRectF(0, -font.ascent(), pen.x(), font.ascent() + font.descent()));
+    return run;
 }
 
 } // namespace
+
+// The frame is the costliest part of a paint and changes only with the alert,
+// the size and the colour around it: it is drawn once into a picture for each
+// alert state. The picture covers every pixel of the widget, so nothing
+// behind the screen has to be painted with it.
+const QPixmap &QMyScreen::framePicture()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    const QColor around = palette().color(QPalette::Window);
+    Frame &frame = m_frames[m_alert ? 1 : 0];
+    if (frame.picture.size() != pixels || frame.picture.devicePixelRatio() != ratio
+        || frame.around != around) {
+        frame.around = around;
+        frame.picture = QPixmap(pixels);
+        frame.picture.setDevicePixelRatio(ratio);
+        frame.picture.fill(around);
+        QPainter painter(&frame.picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawFrame(painter, ScreenColors::Frame, width(), height());
+        if (m_alert)
+            drawFrame(painter, ScreenColors::Alert, width(), height());
+    }
+    return frame.picture;
+}
 
 QMyScreen::QMyScreen(QWidget *parent)
     : QWidget(parent)
 {
     setMinimumSize(ScreenGeometry::Width, ScreenGeometry::Height);
     setMaximumSize(ScreenGeometry::Width, ScreenGeometry::Height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (QStaticText &text : m_texts)
+        text.setTextFormat(Qt::PlainText);
+}
+
+void QMyScreen::markChanged(bool changed, const QRect &area)
+{
+    if (changed)
+        m_changed |= area;
+}
+
+void QMyScreen::updateChanged()
+{
+    if (m_changed.isEmpty())
+        return;
+    update(m_changed);
+    m_changed = QRect();
 }
 
 void QMyScreen::setLines(const QString &line1, const QString &line2, const QString &line3)
 {
+    markChanged(line1 != m_line1 || line2 != m_line2 || line3 != m_line3,
+                ScreenGeometry::displayRect(width(), height()));
     m_line1 = line1;
     m_line2 = line2;
     m_line3 = line3;
@@ -50,21 +119,50 @@ void QMyScreen::setLines(const QString &line1, const QString &line2, const QStri
 
 void QMyScreen::setValueText(const QString &text)
 {
+    if (text == m_valueText)
+        return;
+    // The value changes most often: only the span of the old and the new text
+    // is painted again. Laying the new text out now spares the paint doing it.
+    const qreal before = m_valueWidth;
+    const QFont &font = screenFont(ValuePixelSize).font;
+    if (m_valueFont.familyName() != font.family())
+        m_valueFont = QRawFont::fromFont(font);
+    m_valueGlyphs = simpleGlyphs(m_valueFont, text);
+    if (m_valueGlyphs) {
+        m_valueWidth = m_valueGlyphs->boundingRect().right();
+    } else {
+        QStaticText &layout = m_texts[ValueText];
+        layout.setText(text);
+        layout.prepare(QTransform(), font);
+        m_valueWidth = layout.size().width();
+    }
     m_valueText = text;
+    const QRect band = ScreenGeometry::valueBand(width(), height());
+    if (before < 0) {
+        markChanged(true, band);
+        return;
+    }
+    constexpr int Overhang = 6; // ink of bold glyphs past their advance
+    const int left = ScreenGeometry::valueBaseline(height()).x() - Overhang;
+    const int span = qCeil(qMax(before, m_valueWidth)) + 2 * Overhang;
+    markChanged(true, QRect(left, band.top(), span, band.height()));
 }
 
 void QMyScreen::setUnit(int unit)
 {
+    markChanged(unit != m_unit, ScreenGeometry::valueBand(width(), height()));
     m_unit = unit;
 }
 
 void QMyScreen::setAlert(bool on)
 {
+    markChanged(on != m_alert, rect());
     m_alert = on;
 }
 
 void QMyScreen::setView(int view)
 {
+    markChanged(view != m_view, rect());
     m_view = view;
 }
 
@@ -82,68 +180,91 @@ void QMyScreen::changeEvent(QEvent *event)
     // The connection state shows at once, not on the next event loop pass.
     if (event->type() == QEvent::EnabledChange)
         repaint();
+    // The captions drawn here are translated.
+    else if (event->type() == QEvent::LanguageChange)
+        update();
 }
 
-void QMyScreen::paintEvent(QPaintEvent *)
+// Texts are laid out again only when they change: shaping is most of the
+// cost of a paint.
+void QMyScreen::drawText(QPainter &painter, TextSlot slot, QPoint baseline, const QString &text,
+                         int pixelSize)
+{
+    const ScreenFont &font = screenFont(pixelSize);
+    painter.setFont(font.font);
+    QStaticText &layout = m_texts[slot];
+    if (layout.text() != text)
+        layout.setText(text);
+    // A static text is placed by its top; the baseline lies one ascent below.
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - font.ascent), layout);
+}
+
+const QMyScreen::ScreenFont &QMyScreen::screenFont(int pixelSize)
+{
+    const QString family = QGuiApplication::font().family();
+    auto found = m_fonts.find(pixelSize);
+    if (found == m_fonts.end() || found->font.family() != family) {
+        QFont font(family);
+        font.setWeight(QFont::Bold);
+        font.setPixelSize(pixelSize);
+        found = m_fonts.insert(pixelSize, {font, QFontMetricsF(font).ascent()});
+    }
+    return *found;
+}
+
+void QMyScreen::paintEvent(QPaintEvent *event)
 {
     using namespace ScreenGeometry;
     const int w = width();
     const int h = height();
+    // Changes this paint shows need no further one.
+    if (!m_changed.isEmpty() && (QRegion(m_changed) - event->region()).isEmpty())
+        m_changed = QRect();
     QPainter painter(this);
+    painter.drawPixmap(0, 0, framePicture());
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::black);
 
-    drawFrame(painter, ScreenColors::Frame, w, h);
-    if (m_alert)
-        drawFrame(painter, ScreenColors::Alert, w, h);
-
-    QFont font(QGuiApplication::font().family());
-    font.setWeight(QFont::Bold);
     if (!isEnabled()) {
         painter.setPen(QPen(ScreenColors::Veil, PenWidth));
         painter.setBrush(ScreenColors::Veil);
         painter.drawRoundedRect(frameRect(w, h), 10, 10, Qt::AbsoluteSize);
-        font.setPixelSize(18);
-        painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.drawText(NotConnectedBaseline, tr("Not connected"));
+        drawText(painter, CaptionText, NotConnectedBaseline, tr("Not connected"), 18);
         return;
     }
 
-    font.setPixelSize(48);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-
-    if (m_view == ViewLinesUnit || m_view == ViewValueUnit)
-        painter.drawText(unitBaseline(h), unitText(m_unit));
+    // A changed value alone leaves the unit beside it out of the painted area.
+    if ((m_view == ViewLinesUnit || m_view == ViewValueUnit)
+        && event->region().intersects(unitArea(w, h)))
+        drawText(painter, UnitText, unitBaseline(h), unitText(m_unit), 48);
 
     switch (m_view) {
     case ViewLines:
     case ViewLinesUnit:
-        setPixelSize(painter, 20);
-        painter.drawText(lineBaseline(1, h), m_line1);
-        painter.drawText(lineBaseline(2, h), m_line2);
-        painter.drawText(lineBaseline(3, h), m_line3);
+        drawText(painter, Line1Text, lineBaseline(1, h), m_line1, 20);
+        drawText(painter, Line2Text, lineBaseline(2, h), m_line2, 20);
+        drawText(painter, Line3Text, lineBaseline(3, h), m_line3, 20);
         break;
     case ViewValue:
     case ViewValueUnit:
-        setPixelSize(painter, 42);
-        painter.drawText(valueBaseline(h), m_valueText);
+        if (m_valueGlyphs)
+            painter.drawGlyphRun(valueBaseline(h), *m_valueGlyphs);
+        else
+            drawText(painter, ValueText, valueBaseline(h), m_valueText, ValuePixelSize);
         break;
     case ViewLogo:
     case ViewLogoAlt:
         painter.drawPixmap(PicturePos, QPixmap(LogoPicture));
         break;
     case ViewSleep:
-        setPixelSize(painter, 20);
         painter.drawPixmap(PicturePos, QPixmap(SleepPicture));
-        painter.drawText(captionBaseline(h), tr("Sleep mode"));
+        drawText(painter, CaptionText, captionBaseline(h), tr("Sleep mode"), 20);
         break;
     case ViewDirectLock:
-        setPixelSize(painter, 20);
         painter.drawPixmap(PicturePos, QPixmap(LogoPicture));
-        painter.drawText(captionBaseline(h), tr("Direct lock"));
+        drawText(painter, CaptionText, captionBaseline(h), tr("Direct lock"), 20);
         break;
     default:
         break;

@@ -3,10 +3,18 @@
 #include "panel/screencontent.h"
 
 #include <QColor>
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPixmap>
 #include <QPoint>
+#include <QRawFont>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 // Where the virtual LCD draws, for a screen of size w x h; positions of texts
 // are baselines.
@@ -36,6 +44,17 @@ inline QPoint unitBaseline(int h)
 {
     return {330, h / 2 + 18};
 }
+// Where the value and the unit are drawn, with room for tall glyphs.
+inline QRect valueBand(int w, int h)
+{
+    return {0, valueBaseline(h).y() - 56, w, 74};
+}
+// Where the unit is drawn, beside the value.
+inline QRect unitArea(int w, int h)
+{
+    const QRect band = valueBand(w, h);
+    return {unitBaseline(h).x() - 6, band.top(), w - unitBaseline(h).x() + 6, band.height()};
+}
 inline QPoint captionBaseline(int h)
 {
     return {250, int((h / 6) * 4.5)};
@@ -52,7 +71,10 @@ inline constexpr QColor Veil {200, 200, 200, 100};
 } // namespace ScreenColors
 
 // The virtual copy of the instrument's LCD. Its setters only store: whoever
-// feeds it repaints once a whole frame of the display has arrived.
+// feeds it repaints once a whole frame of the display has arrived, with
+// update() or, cheaper, updateChanged().
+class QPainter;
+
 class QMyScreen : public QWidget
 {
     Q_OBJECT
@@ -78,6 +100,8 @@ public:
     void setUnit(int unit);
     void setAlert(bool on);
     void setView(int view);
+    // Schedules a repaint of what the setters changed since the last call.
+    void updateChanged();
 
     QString line1() const { return m_line1; }
     QString line2() const { return m_line2; }
@@ -95,6 +119,34 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static constexpr int ValuePixelSize = 42;
+    enum TextSlot { UnitText, ValueText, Line1Text, Line2Text, Line3Text, CaptionText, TextSlots };
+
+    struct ScreenFont
+    {
+        QFont font;
+        qreal ascent;
+    };
+
+    struct Frame
+    {
+        QPixmap picture;
+        QColor around;
+    };
+
+    const QPixmap &framePicture();
+    void markChanged(bool changed, const QRect &area);
+    void drawText(QPainter &painter, TextSlot slot, QPoint baseline, const QString &text,
+                  int pixelSize);
+    const ScreenFont &screenFont(int pixelSize);
+
+    Frame m_frames[2]; // without and with the alert
+    QRect m_changed;
+    QStaticText m_texts[TextSlots];
+    QHash<int, ScreenFont> m_fonts; // by pixel size
+    qreal m_valueWidth = -1; // of the value's layout; unknown at first
+    QRawFont m_valueFont;
+    std::optional<QGlyphRun> m_valueGlyphs; // none: the value is laid out as a static text
     QString m_line1;
     QString m_line2;
     QString m_line3;

@@ -26,7 +26,7 @@ QByteArray write(const TestProgram &program)
     return out;
 }
 
-int leadingInt(const QByteArray &text)
+int leadingInt(QByteArrayView text)
 {
     int at = 0;
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
@@ -60,17 +60,18 @@ QList<Line> read(const QByteArray &raw)
         }
         // A piece ends after its line feed or after 63 bytes, whichever comes first.
         const qsizetype pieceEnd = qMin(lineEnd, at + PieceBytes);
-        QByteArray piece = content.mid(at, pieceEnd - at);
+        // Views, not copies: a file of short lines has a hundred thousand of them.
+        QByteArrayView piece(content.constData() + at, pieceEnd - at);
         at = pieceEnd;
         if (piece.endsWith('\n'))
             piece.chop(1);
         if (piece.isEmpty())
             continue;
-        const QByteArray rest = piece.mid(1);
+        const QByteArrayView rest = piece.sliced(1);
         switch (piece[0]) {
         case 'P':
         case 'p':
-            lines.append({Line::Name, rest, 0});
+            lines.append({Line::Name, rest.toByteArray(), 0});
             break;
         case 'U':
         case 'u':

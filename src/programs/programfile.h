@@ -23,6 +23,14 @@ struct Line
     int number = 0; // the value of a voltage or resistance line
 };
 
+} // namespace ProgramFile
+
+// A file of short lines gives a hundred thousand of them: the list grows by
+// moving their bytes, not by copying each.
+Q_DECLARE_TYPEINFO(ProgramFile::Line, Q_RELOCATABLE_TYPE);
+
+namespace ProgramFile {
+
 // The tagged lines of a file in order; other lines are left out. Tags may be
 // in either case, line ends CR LF or LF; lines are taken in pieces of at most
 // 63 bytes, a longer line going on as a further one.
@@ -42,6 +50,6 @@ Contents parse(const QByteArray &content);
 // A decimal integer as the lines carry it: leading blanks, an optional sign,
 // the digits up to the first other character; 0 without digits. Values beyond
 // an int are held at its limits.
-int leadingInt(const QByteArray &text);
+int leadingInt(QByteArrayView text);
 
 } // namespace ProgramFile

@@ -1,9 +1,8 @@
 #include "service/servicepassword.h"
 
 #include "common/settingskeys.h"
+#include "service/pbkdf2.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 #include <optional>
@@ -17,8 +16,7 @@ constexpr int Iterations = 100000;
 
 QByteArray digest(const QString &password, const QByteArray &salt)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, password.toUpper().toUtf8(), salt, Iterations, DigestSize);
+    return Pbkdf2::hmacSha256(password.toUpper().toUtf8(), salt, Iterations, DigestSize);
 }
 
 std::optional<QByteArray> storedBytes(QSettings &settings, const char *key, int size)

@@ -10,6 +10,10 @@
 #include "ui_mainwindow.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -18,6 +22,7 @@
 #include <memory>
 
 using namespace Faces;
+using Direction = SimulatedTransport::Direction;
 
 namespace {
 
@@ -265,6 +270,132 @@ private slots:
         QCOMPARE(again.window.panelKeys()[KeyComma]->imagePath(),
                  QStringLiteral(":/images/comma_en.png"));
         QCoreApplication::removeTranslator(&again.translator);
+    }
+
+    // A start applies the stored language without writing the settings file
+    // again (each write syncs it to disk); a change of language is written.
+    void startLeavesTheStoredLanguageUnwritten()
+    {
+        const QString path = userSettings().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray content = "; gone if the file is rewritten\n[Settings]\nlang=1\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        {
+            Window w;
+            QCOMPARE(w.window.language(), int(MainWindow::English));
+            QCOMPARE(w.window.windowTitle(), QStringLiteral("VRC"));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        file.close();
+
+        Window w;
+        w.ui()->action_10->trigger();
+        QCOMPARE(userSettings().value(QString::fromLatin1(SettingsKeys::Language)), QVariant(0));
+    }
+
+    // The status poll runs only while an instrument is connected: every 30 ms
+    // after connecting, a key press or a change of the display, slower once
+    // the panel has been quiet for a while.
+    void statusPollFollowsTheConnectionAndThePanel()
+    {
+        Window w;
+        const QTimer &poll = w.window.pollTimer();
+        QVERIFY(!poll.isActive());
+        QVERIFY(w.connect());
+        QVERIFY(poll.isActive());
+        QCOMPARE(poll.interval(), MainWindow::PollIntervalMs);
+
+        // The simulated instrument's clock stands: nothing changes on its own.
+        QTRY_COMPARE_WITH_TIMEOUT(poll.interval(), MainWindow::IdlePollIntervalMs, 5000);
+        QTest::keyPress(&w.window, Qt::Key_5); // through the panel key
+        QCOMPARE(w.keyCodes(), QList<quint32>({14}));
+        QCOMPARE(poll.interval(), MainWindow::PollIntervalMs);
+        QTest::keyRelease(&w.window, Qt::Key_5);
+
+        QTRY_COMPARE_WITH_TIMEOUT(poll.interval(), MainWindow::IdlePollIntervalMs, 5000);
+        w.rig.link.sendButtonPress(12); // a 1 typed on the instrument itself
+        QTRY_COMPARE_WITH_TIMEOUT(poll.interval(), MainWindow::PollIntervalMs, 1000);
+
+        w.rig.transport.unplug(&w.rig.instrument);
+        w.rig.link.connect();
+        QVERIFY(!poll.isActive());
+    }
+
+    // The poller gives the range keys up with the link after ten failed polls,
+    // and the next connection counts its failures afresh.
+    void nextConnectionCountsFailedPollsAfresh()
+    {
+        Window w(9);
+        QVERIFY(w.connect());
+        ModelManager *poller = w.window.statusPoller();
+        poller->run();
+        QCOMPARE(w.window.panelKeys()[KeyM]->imagePath(), QStringLiteral(":/images/na.png"));
+        w.rig.transport.failTransfers(Direction::Get, Protocol::StatusReportId, 1, 10);
+        for (int i = 0; i < 10; ++i)
+            poller->run();
+        QVERIFY(!w.rig.link.isConnected());
+        QCOMPARE(w.window.panelKeys()[KeyM]->imagePath(), QStringLiteral(":/images/m.png"));
+        QCoreApplication::processEvents();
+        QCOMPARE(poller->failedPolls(), 0);
+
+        QVERIFY(w.rig.tickUntil(&QCalibrator::connected));
+        w.rig.transport.failTransfers(Direction::Get, Protocol::StatusReportId);
+        poller->run();
+        QCOMPARE(poller->failedPolls(), 1);
+    }
+
+    // A settings read at connection and an image write show the wait cursor
+    // while they run, and only then: the boxes around them come without it.
+    void waitCursorOnlyWhileTheImageIsTransferred()
+    {
+        Window w(1, Window::SourceTexts);
+        const auto waiting = [] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            return cursor && cursor->shape() == Qt::WaitCursor;
+        };
+        QList<bool> seen;
+        w.rig.transport.tamperReplies(
+            Protocol::ImageChunkReport, [&](uchar *, int) { seen.append(waiting()); }, 1, 1);
+        QVERIFY(w.connect());
+        QCOMPARE(seen, QList<bool>({true}));
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        seen.clear();
+        LinkPauses pauses = w.rig.link.pauses();
+        pauses.wait = [&](std::chrono::milliseconds) {
+            seen.append(waiting());
+        };
+        w.rig.link.setPauses(pauses);
+        w.rig.prompts.whileOpen = [&] {
+            seen.append(waiting());
+        };
+        w.rig.prompts.answers = {true};
+        w.window.eraseProgramFromCalibrator(); // a question, the write, a report
+        QCOMPARE(w.rig.prompts.shown.last().text, QStringLiteral("Erasing completed."));
+        QVERIFY(seen.size() > 3);
+        QCOMPARE(seen.count(true), seen.size() - 2);
+        QVERIFY(!seen.first() && !seen.last());
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // Nested transfers take it away once the outer one ends; an end without
+        // a start leaves alone a cursor that someone else set.
+        emit w.rig.link.imageTransferStarted();
+        emit w.rig.link.imageTransferStarted();
+        emit w.rig.link.imageTransferFinished();
+        QVERIFY(waiting());
+        emit w.rig.link.imageTransferFinished();
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        emit w.rig.link.imageTransferFinished();
+        const QCursor *other = QGuiApplication::overrideCursor();
+        QVERIFY(other && other->shape() == Qt::CrossCursor);
+        QGuiApplication::restoreOverrideCursor();
     }
 
     void unopenableInstrumentIsNamedInTheStatusBar()

@@ -75,6 +75,40 @@ private slots:
         QCOMPARE(rig.held(), rig.stored());
     }
 
+    void transfersAreAnnouncedBeforeAnyMessage()
+    {
+        // The window shows a wait cursor between the two signals; the message
+        // about a failed read must come after it is gone.
+        ReadRig rig;
+        QList<QString> events;
+        QObject::connect(&rig.link, &QCalibrator::imageTransferStarted,
+                         [&] { events << QStringLiteral("started"); });
+        QObject::connect(&rig.link, &QCalibrator::imageTransferFinished, [&] {
+            events << QStringLiteral("finished, %1 shown").arg(rig.prompts.shown.size());
+        });
+        rig.transport.tamperReplies(11, Tampers::checksumOffBy(1));
+        QVERIFY(!rig.link.readSettings());
+        QCOMPARE(rig.prompts.shown.size(), 1);
+        rig.transport.clearFaults();
+        QVERIFY(rig.link.writeSettings());
+        QCOMPARE(events,
+                 QStringList({"started", "finished, 0 shown", "started", "finished, 1 shown"}));
+    }
+
+    void bytesNoReplyPlacedKeepTheHeldValues()
+    {
+        // Chunk 0 arrives empty on the first attempt: the new serial number in
+        // it is missing and the checksum fails; chunk 3 arrives empty on every
+        // attempt, so its bytes stay the held ones, which the instrument shares.
+        ReadRig rig;
+        rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(0, 0), 1, 1);
+        rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(3 * 32, 0), 4, 1);
+        rig.transport.tamperReplies(7, Tampers::chunkPlacedAt(3 * 32, 0), Chunks + 4, 1);
+        QVERIFY(rig.link.readSettings());
+        QCOMPARE(rig.transport.transferCount(Direction::Get, 11), 1 + 2);
+        QCOMPARE(rig.held(), rig.stored());
+    }
+
     void hostileChunkRepliesFailTheAttempt_data()
     {
         QTest::addColumn<int>("offset");
