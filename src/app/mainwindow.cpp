@@ -12,7 +12,6 @@
 #include "panel/qmyscreen.h"
 #include "ui_mainwindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QRegularExpressionValidator>
@@ -20,24 +19,11 @@
 #include <QTabBar>
 #include <QTranslator>
 
-#include <algorithm>
-
 bool MainWindow::tabChangeActive = false;
 int MainWindow::lastMainTab = 0;
 
 namespace {
 constexpr int DeveloperPage = 4;
-
-// Whether every top-level widget is `window` or one of its menus and dialogs.
-bool ownsAllTopLevelWidgets(const QWidget *window)
-{
-    const QWidgetList widgets = QApplication::topLevelWidgets();
-    return std::all_of(widgets.cbegin(), widgets.cend(), [window](const QWidget *w) {
-        while (w && w != window)
-            w = w->parentWidget();
-        return w == window;
-    });
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -220,14 +206,6 @@ void MainWindow::setTranslator(QTranslator *translator)
         onLangRus_triggered();
     else
         onLangEng_triggered();
-    // Loading the catalogue posted a LanguageChange, which would reach every
-    // widget after the first frame and paint the whole window again. Before
-    // the window shows, applyLanguage has translated all there is, unless
-    // widgets that translate themselves on that event were made already.
-    const bool selfTranslating
-        = !m_coefficientRows.isEmpty() || m_versionDialog || !m_voltageGroups.isEmpty();
-    if (!isVisible() && !selfTranslating && ownsAllTopLevelWidgets(this))
-        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::LanguageChange);
 }
 
 void MainWindow::setAccessCheck(std::function<int()> inaccessibleCount)
@@ -308,15 +286,6 @@ void MainWindow::onCalibratorDisconnected()
 {
     setDeviceControlsEnabled(false);
     m_pollTimer.stop();
-    // A poll while disconnected restarts the poller's count of failed polls,
-    // so the next connection starts afresh. Queued: this may run inside a poll.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_poller && !m_calibrator->isConnected())
-                m_poller->run();
-        },
-        Qt::QueuedConnection);
     const QString none = QStringLiteral("-");
     if (m_versionDialog)
         m_versionDialog->setInfo(none, none, none);

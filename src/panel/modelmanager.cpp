@@ -65,6 +65,11 @@ ModelManager::ModelManager(const PanelWidgets &widgets, QCalibrator *calibrator)
     }
     if (m_widgets.background)
         m_widgets.background->installEventFilter(this);
+    // A new connection starts a new run of failed polls. Queued: the link may
+    // drop inside a poll, which still counts its failure.
+    connect(
+        calibrator, &QCalibrator::disconnected, this, [this] { m_failedPolls = 0; },
+        Qt::QueuedConnection);
     connect(m_panel->table(), &QMyTableView::deleteRow, this, &ModelManager::onDeleteRow);
     connect(m_panel->clearButton(), &QMyButton::buttonClicked, this, &ModelManager::onClearValues);
     connect(m_panel->exportButton(), &QMyButton::buttonClicked, this,

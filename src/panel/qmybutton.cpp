@@ -1,9 +1,10 @@
 #include "panel/qmybutton.h"
 
+#include "panel/cachedpicture.h"
+
 #include <QCache>
 #include <QEvent>
 #include <QPainter>
-#include <QPixmapCache>
 
 QMyButton::QMyButton(QWidget *parent)
     : QWidget(parent)
@@ -116,62 +117,49 @@ const QImage &QMyButton::image()
     return m_image;
 }
 
-// The rounded frames are most of a key's paint, and most keys share their
-// size, state and face colour: each such frame is drawn once for all keys.
-static QPixmap keyFrame(QSize size, qreal ratio, QMyButton::State state, const QColor &face)
+namespace {
+
+QColor borderColor(QMyButton::State state)
 {
-    const QString key = QStringLiteral("vrc-key-%1x%2@%3-%4-%5")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio)
-                            .arg(int(state))
-                            .arg(face.isValid() ? face.rgba() : 0u);
-    QPixmap frame;
-    if (QPixmapCache::find(key, &frame))
-        return frame;
-    const int w = size.width();
-    const int h = size.height();
-    frame = QPixmap(size * ratio);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
-    QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = state == QMyButton::Hover ? QMyButton::HoverColor
-        : state == QMyButton::Pressed               ? QMyButton::PressedColor
-                                                    : QMyButton::NormalColor;
-    painter.setPen(QPen(border, QMyButton::PenWidth));
-    painter.setBrush(Qt::white);
-    painter.drawRoundedRect(3, 3, w - 6, h - 6, 12, 12, Qt::AbsoluteSize);
-    if (face.isValid()) {
-        // The face around the picture takes the picture's background colour.
-        painter.setPen(QPen(face, QMyButton::PenWidth));
-        painter.setBrush(face);
-        painter.drawRoundedRect(13, 13, w - 26, h - 26, 2, 2, Qt::AbsoluteSize);
-    }
-    painter.end();
-    QPixmapCache::insert(key, frame);
-    return frame;
+    return state == QMyButton::Hover  ? QMyButton::HoverColor
+        : state == QMyButton::Pressed ? QMyButton::PressedColor
+                                      : QMyButton::NormalColor;
 }
 
-static QPixmap keyVeil(QSize size, qreal ratio)
+void drawOutline(QPainter &painter, const QColor &pen, const QColor &fill, QSize size)
 {
-    const QString key
-        = QStringLiteral("vrc-key-veil-%1x%2@%3").arg(size.width()).arg(size.height()).arg(ratio);
-    QPixmap veil;
-    if (QPixmapCache::find(key, &veil))
-        return veil;
-    veil = QPixmap(size * ratio);
-    veil.setDevicePixelRatio(ratio);
-    veil.fill(Qt::transparent);
-    QPainter painter(&veil);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QMyButton::VeilColor, QMyButton::PenWidth));
-    painter.setBrush(QMyButton::VeilColor);
+    painter.setPen(QPen(pen, QMyButton::PenWidth));
+    painter.setBrush(fill);
     painter.drawRoundedRect(3, 3, size.width() - 6, size.height() - 6, 12, 12, Qt::AbsoluteSize);
-    painter.end();
-    QPixmapCache::insert(key, veil);
-    return veil;
 }
+
+// Most keys share their size, state and face colour: each such frame is
+// drawn once for all of them.
+QPixmap keyFrame(QSize size, qreal ratio, QMyButton::State state, const QColor &face)
+{
+    const QString name
+        = QStringLiteral("vrc-key-%1-%2").arg(int(state)).arg(face.isValid() ? face.rgba() : 0u);
+    return cachedPicture(name, size, ratio, Qt::transparent, [&](QPainter &painter) {
+        drawOutline(painter, borderColor(state), Qt::white, size);
+        if (face.isValid()) {
+            // The face around the picture takes the picture's background colour.
+            painter.setPen(QPen(face, QMyButton::PenWidth));
+            painter.setBrush(face);
+            painter.drawRoundedRect(13, 13, size.width() - 26, size.height() - 26, 2, 2,
+                                    Qt::AbsoluteSize);
+        }
+    });
+}
+
+QPixmap keyVeil(QSize size, qreal ratio)
+{
+    return cachedPicture(QStringLiteral("vrc-key-veil"), size, ratio, Qt::transparent,
+                         [&](QPainter &painter) {
+                             drawOutline(painter, QMyButton::VeilColor, QMyButton::VeilColor, size);
+                         });
+}
+
+} // namespace
 
 void QMyButton::paintEvent(QPaintEvent *)
 {

@@ -1,5 +1,7 @@
 #include "panel/qmyscreen.h"
 
+#include "panel/cachedpicture.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -60,28 +62,29 @@ std::optional<QGlyphRun> simpleGlyphs(const QRawFont &font, const QString &text)
 } // namespace
 
 // The frame is the costliest part of a paint and changes only with the alert,
-// the size and the colour around it: it is drawn once into a picture for each
-// alert state. The picture covers every pixel of the widget, so nothing
-// behind the screen has to be painted with it.
+// the size and the colour around it. The picture covers every pixel of the
+// widget, so nothing behind the screen has to be painted with it. The last
+// one is kept at hand: every display update paints.
 const QPixmap &QMyScreen::framePicture()
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = size() * ratio;
     const QColor around = palette().color(QPalette::Window);
-    Frame &frame = m_frames[m_alert ? 1 : 0];
-    if (frame.picture.size() != pixels || frame.picture.devicePixelRatio() != ratio
-        || frame.around != around) {
-        frame.around = around;
-        frame.picture = QPixmap(pixels);
-        frame.picture.setDevicePixelRatio(ratio);
-        frame.picture.fill(around);
-        QPainter painter(&frame.picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawFrame(painter, ScreenColors::Frame, width(), height());
-        if (m_alert)
-            drawFrame(painter, ScreenColors::Alert, width(), height());
+    const FrameKey key {m_alert, around.rgba(), size(), devicePixelRatioF()};
+    if (key != m_frameKey) {
+        m_frameKey = key;
+        const QString name = QStringLiteral("vrc-screen-%1-%2").arg(m_alert).arg(around.rgba());
+        m_frame = cachedPicture(name, size(), key.ratio, around, [this](QPainter &painter) {
+            drawFrame(painter, ScreenColors::Frame, width(), height());
+            if (m_alert)
+                drawFrame(painter, ScreenColors::Alert, width(), height());
+        });
     }
-    return frame.picture;
+    return m_frame;
+}
+
+qreal QMyScreen::valueWidth() const
+{
+    return m_valueGlyphs ? m_valueGlyphs->boundingRect().right()
+                         : m_texts[ValueText].size().width();
 }
 
 QMyScreen::QMyScreen(QWidget *parent)
@@ -123,28 +126,20 @@ void QMyScreen::setValueText(const QString &text)
         return;
     // The value changes most often: only the span of the old and the new text
     // is painted again. Laying the new text out now spares the paint doing it.
-    const qreal before = m_valueWidth;
+    const qreal before = valueWidth();
     const QFont &font = screenFont(ValuePixelSize).font;
     if (m_valueFont.familyName() != font.family())
         m_valueFont = QRawFont::fromFont(font);
     m_valueGlyphs = simpleGlyphs(m_valueFont, text);
-    if (m_valueGlyphs) {
-        m_valueWidth = m_valueGlyphs->boundingRect().right();
-    } else {
-        QStaticText &layout = m_texts[ValueText];
-        layout.setText(text);
-        layout.prepare(QTransform(), font);
-        m_valueWidth = layout.size().width();
+    if (!m_valueGlyphs) {
+        m_texts[ValueText].setText(text);
+        m_texts[ValueText].prepare(QTransform(), font);
     }
     m_valueText = text;
     const QRect band = ScreenGeometry::valueBand(width(), height());
-    if (before < 0) {
-        markChanged(true, band);
-        return;
-    }
     constexpr int Overhang = 6; // ink of bold glyphs past their advance
     const int left = ScreenGeometry::valueBaseline(height()).x() - Overhang;
-    const int span = qCeil(qMax(before, m_valueWidth)) + 2 * Overhang;
+    const int span = qCeil(qMax(before, valueWidth())) + 2 * Overhang;
     markChanged(true, QRect(left, band.top(), span, band.height()));
 }
 

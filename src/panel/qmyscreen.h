@@ -120,6 +120,19 @@ protected:
 
 private:
     static constexpr int ValuePixelSize = 42;
+    // What the frame picture depends on.
+    struct FrameKey
+    {
+        bool alert = false;
+        QRgb around = 0;
+        QSize size;
+        qreal ratio = 0;
+        bool operator!=(const FrameKey &o) const
+        {
+            return alert != o.alert || around != o.around || size != o.size || ratio != o.ratio;
+        }
+    };
+
     enum TextSlot { UnitText, ValueText, Line1Text, Line2Text, Line3Text, CaptionText, TextSlots };
 
     struct ScreenFont
@@ -128,23 +141,19 @@ private:
         qreal ascent;
     };
 
-    struct Frame
-    {
-        QPixmap picture;
-        QColor around;
-    };
-
     const QPixmap &framePicture();
+    // The advance of the value as it is laid out.
+    qreal valueWidth() const;
     void markChanged(bool changed, const QRect &area);
     void drawText(QPainter &painter, TextSlot slot, QPoint baseline, const QString &text,
                   int pixelSize);
     const ScreenFont &screenFont(int pixelSize);
 
-    Frame m_frames[2]; // without and with the alert
     QRect m_changed;
+    FrameKey m_frameKey;
+    QPixmap m_frame;
     QStaticText m_texts[TextSlots];
     QHash<int, ScreenFont> m_fonts; // by pixel size
-    qreal m_valueWidth = -1; // of the value's layout; unknown at first
     QRawFont m_valueFont;
     std::optional<QGlyphRun> m_valueGlyphs; // none: the value is laid out as a static text
     QString m_line1;
