@@ -237,6 +237,14 @@ Run runToFirstFrame(const std::string &program)
     getrusage(RUSAGE_SELF, &self);
     run.ok = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0
         && usage.ru_maxrss > self.ru_maxrss;
+    if (!run.ok) {
+        std::fprintf(stderr, "%s: %s, status %d, peak RSS %ld KiB (ours %ld KiB)\n",
+                     program.c_str(),
+                     !ended                    ? "timed out"
+                         : WIFSIGNALED(status) ? strsignal(WTERMSIG(status))
+                                               : "ended",
+                     WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, self.ru_maxrss);
+    }
     return run;
 }
 
