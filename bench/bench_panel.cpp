@@ -5,8 +5,9 @@
 //   transport; budget: ratio <= 1.1;
 // - a display update in which one value changes, at the program's cadence
 //   (one change per poll period, driven by the window's own poll timer), from
-//   the poll's status read to the end of its paint and flush; budget: 0.5 ms,
-//   ratio = time / 0.5 ms <= 1, and no key repainted (keys_painted = 0). The
+//   the poll's status read to the end of its paint and flush; budget: 0.5 ms
+//   for the median update (update_us; the mean beside it as mean_us),
+//   ratio = update_us / 0.5 ms <= 1, and no key repainted (keys_painted = 0). The
 //   event loop's wake-up before the read is every poll's, changed or not: the
 //   idle figure of bench_startup counts it;
 // - a keystroke on the PC keyboard, press and release each: only the key that
@@ -30,6 +31,11 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -150,12 +156,12 @@ void BM_UnchangedPoll(benchmark::State &state)
     SideBySide run(state, 1000);
     unsigned char report[Protocol::StatusLength];
     for (auto _ : state) {
-        run.figure([&] { poller->run(); });
-        run.baseline([&] {
-            report[0] = Protocol::StatusReportId;
-            benchmark::DoNotOptimize(transport.hidGetFeature(report, Protocol::StatusLength));
-        });
-        run.endIteration();
+        run.iteration([&] { poller->run(); },
+                      [&] {
+                          report[0] = Protocol::StatusReportId;
+                          benchmark::DoNotOptimize(
+                              transport.hidGetFeature(report, Protocol::StatusLength));
+                      });
     }
     run.report(PollBudget);
 }
@@ -173,7 +179,8 @@ void BM_DisplayUpdate(benchmark::State &state)
     // Its paint too, so that every paint seen below is an iteration's own.
     const int settled = watch.screenPaints;
     Rig::runUntil([&] { return watch.screenPaints > settled; });
-    double cpu = 0;
+    std::vector<double> updates;
+    updates.reserve(size_t(state.max_iterations));
     int keyPaints = 0, flushes = 0;
     bool typeDigit = true;
     for (auto _ : state) {
@@ -188,7 +195,7 @@ void BM_DisplayUpdate(benchmark::State &state)
         // The paint ran inside the sync that flushed it, before runUntil returned.
         const double spent = threadCpuSeconds() - rig.watch.statusReadAt;
         state.SetIterationTime(spent);
-        cpu += spent;
+        updates.push_back(spent);
         keyPaints += watch.keyPaints - keysBefore;
         flushes += watch.flushes - flushesBefore;
         if (screen->valueText() == before) {
@@ -196,12 +203,21 @@ void BM_DisplayUpdate(benchmark::State &state)
             break;
         }
     }
-    const double n = double(state.iterations());
-    state.counters["update_us"] = cpu / n * 1e6;
+    if (updates.empty())
+        return;
+    const double n = double(updates.size());
+    // The typical update: a host that stalls us now and then leaves caches
+    // cold for one update; the mean is shown beside it.
+    const double mean = std::accumulate(updates.begin(), updates.end(), 0.0) / n;
+    std::nth_element(updates.begin(), updates.begin() + std::ptrdiff_t(updates.size() / 2),
+                     updates.end());
+    const double median = updates[updates.size() / 2];
+    state.counters["update_us"] = median * 1e6;
+    state.counters["mean_us"] = mean * 1e6;
     state.counters["keys_painted"] = keyPaints / n;
     state.counters["flushes"] = flushes / n;
     state.counters["budget_us"] = DisplayUpdateBudgetUs;
-    state.counters["ratio"] = cpu / n * 1e6 / DisplayUpdateBudgetUs;
+    state.counters["ratio"] = median * 1e6 / DisplayUpdateBudgetUs;
 }
 BENCHMARK(BM_DisplayUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

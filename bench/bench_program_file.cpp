@@ -40,12 +40,11 @@ template<QByteArray (*Make)(qsizetype), bool Budgeted> void readFile(benchmark::
     const QByteArray small = Make(Small);
     SideBySide run(state, 1);
     for (auto _ : state) {
-        run.figure([&] { benchmark::DoNotOptimize(ProgramFile::read(large)); });
-        run.baseline([&] {
-            for (qsizetype done = 0; done < Large; done += Small)
-                benchmark::DoNotOptimize(ProgramFile::read(small));
-        });
-        run.endIteration();
+        run.iteration([&] { benchmark::DoNotOptimize(ProgramFile::read(large)); },
+                      [&] {
+                          for (qsizetype done = 0; done < Large; done += Small)
+                              benchmark::DoNotOptimize(ProgramFile::read(small));
+                      });
     }
     state.SetBytesProcessed(state.iterations() * Large);
     run.report(Budgeted ? Budget : 0);

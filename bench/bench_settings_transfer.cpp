@@ -71,9 +71,7 @@ void compare(benchmark::State &state, LinkOp linkOp, DirectOp directOp)
     SideBySide run(state, Batch);
     bool ok = true;
     for (auto _ : state) {
-        run.figure([&] { ok = linkOp(s.link) && ok; });
-        run.baseline([&] { directOp(s.transport); });
-        run.endIteration();
+        run.iteration([&] { ok = linkOp(s.link) && ok; }, [&] { directOp(s.transport); });
     }
     if (!ok)
         state.SkipWithError("a transfer failed");

@@ -2,7 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ctime>
+#include <vector>
 
 // CPU time of the calling thread in seconds: what our code costs, without
 // the sleeps and waits of the instrument's pacing or of the event loop.
@@ -13,10 +16,13 @@ inline double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// A figure and its baseline, measured alternately in each iteration of one
-// run, in thread CPU time. Reading the thread clock is a system call, so each
-// side runs a batch of operations between two readings. The iteration's time
-// is the figure's.
+// A figure and its baseline, measured in turn in each iteration of one run,
+// in thread CPU time, the one first in even iterations, the other in odd ones.
+// Reading the thread clock is a system call, so each side runs a batch of
+// operations between two readings. The iteration's time is the figure's.
+// The ratio is the median of the iterations' ratios: both sides of an
+// iteration run within microseconds of each other, so a host that slows down
+// for a while, or a hiccup that hits one batch, does not move it.
 class SideBySide
 {
 public:
@@ -26,24 +32,33 @@ public:
     {
     }
 
-    template<typename Op> void figure(Op op) { m_figure += timed(op); }
-    template<typename Op> void baseline(Op op) { m_baseline += timed(op); }
-
-    // Sets the iteration time to the figure's share of this iteration.
-    void endIteration()
+    template<typename FigureOp, typename BaselineOp>
+    void iteration(FigureOp figureOp, BaselineOp baselineOp)
     {
-        m_state.SetIterationTime(m_figure - m_figureReported);
-        m_figureReported = m_figure;
+        double figure = 0;
+        double baseline = 0;
+        if (m_figures.size() % 2 == 0) {
+            figure = timed(figureOp);
+            baseline = timed(baselineOp);
+        } else {
+            baseline = timed(baselineOp);
+            figure = timed(figureOp);
+        }
+        m_figures.push_back(figure);
+        m_baselines.push_back(baseline);
+        m_state.SetIterationTime(figure);
     }
 
-    // Counters per operation, in microseconds, and the ratio with its budget
-    // (none given: 0).
+    // Counters per operation, in microseconds (medians), and the ratio with
+    // its budget (none given: 0).
     void report(double budget) const
     {
-        const double operations = double(m_state.iterations()) * m_batch;
-        m_state.counters["figure_us"] = m_figure / operations * 1e6;
-        m_state.counters["baseline_us"] = m_baseline / operations * 1e6;
-        m_state.counters["ratio"] = m_figure / m_baseline;
+        std::vector<double> ratios(m_figures.size());
+        for (size_t i = 0; i < ratios.size(); ++i)
+            ratios[i] = m_baselines[i] > 0 ? m_figures[i] / m_baselines[i] : 0;
+        m_state.counters["figure_us"] = median(m_figures) / m_batch * 1e6;
+        m_state.counters["baseline_us"] = median(m_baselines) / m_batch * 1e6;
+        m_state.counters["ratio"] = median(ratios);
         if (budget > 0)
             m_state.counters["budget"] = budget;
     }
@@ -57,9 +72,17 @@ private:
         return threadCpuSeconds() - start;
     }
 
+    static double median(std::vector<double> values)
+    {
+        if (values.empty())
+            return 0;
+        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+        std::nth_element(values.begin(), middle, values.end());
+        return *middle;
+    }
+
     benchmark::State &m_state;
     int m_batch;
-    double m_figure = 0;
-    double m_baseline = 0;
-    double m_figureReported = 0;
+    std::vector<double> m_figures;
+    std::vector<double> m_baselines;
 };

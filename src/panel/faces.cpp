@@ -51,34 +51,39 @@ FaceSet languageFaces()
     };
 }
 
-FaceSet digitKeyFaces()
+// The sets every display update applies are made once.
+const FaceSet &digitKeyFaces()
 {
     // The 5 has the same picture in both languages and is not translated here.
-    return {
+    static const FaceSet faces {
         {Key1, {12, ":/images/1.png"}},    {Key2, {4, ":/images/2.png"}},
         {Key3, {3, ":/images/3.png"}},     {Key4, {15, ":/images/4.png"}},
         {Key5, {14, ":/images/5_ru.png"}}, {Key6, {13, ":/images/6.png"}},
         {Key7, {7, ":/images/7.png"}},     {Key8, {6, ":/images/8.png"}},
         {Key9, {5, ":/images/9.png"}},
     };
-}
-
-FaceSet digitFaces()
-{
-    FaceSet faces {
-        {KeyStart, {10, Empty.image}},
-        {KeyShift, {1, Empty.image}},
-    };
-    const FaceSet digits = digitKeyFaces();
-    faces.insert(faces.end(), digits.begin(), digits.end());
-    faces.push_back({Key0, {2, QT_TRANSLATE_NOOP("ModelManager", ":/images/0_ru.png")}});
-    faces.push_back({KeyComma, {11, QT_TRANSLATE_NOOP("ModelManager", ":/images/comma_ru.png")}});
     return faces;
 }
 
-FaceSet adjustFaces()
+const FaceSet &digitFaces()
 {
-    return {
+    static const FaceSet faces = [] {
+        FaceSet all {
+            {KeyStart, {10, Empty.image}},
+            {KeyShift, {1, Empty.image}},
+        };
+        const FaceSet &digits = digitKeyFaces();
+        all.insert(all.end(), digits.begin(), digits.end());
+        all.push_back({Key0, {2, QT_TRANSLATE_NOOP("ModelManager", ":/images/0_ru.png")}});
+        all.push_back({KeyComma, {11, QT_TRANSLATE_NOOP("ModelManager", ":/images/comma_ru.png")}});
+        return all;
+    }();
+    return faces;
+}
+
+const FaceSet &adjustFaces()
+{
+    static const FaceSet faces {
         {KeyStart, {10, Empty.image}},     {KeyShift, {1, Empty.image}},
         {Key1, {12, ":/images/volM.png"}}, {Key3, {3, ":/images/brM.png"}},
         {Key7, {7, ":/images/volP.png"}},  {Key9, {5, ":/images/brP.png"}},
@@ -86,6 +91,7 @@ FaceSet adjustFaces()
         {Key5, {14, Empty.image}},         {Key6, {13, Empty.image}},
         {Key8, {6, Empty.image}},          {KeyComma, {11, Empty.image}},
     };
+    return faces;
 }
 
 FaceSet rangeFaces(int deviceType)

@@ -51,9 +51,9 @@ FaceSet initialFaces();
 // The language-dependent start-up faces, put back after a language switch.
 FaceSet languageFaces();
 // Digits 1 to 9 only, as restored at the start of every display update.
-FaceSet digitKeyFaces();
-FaceSet digitFaces();
-FaceSet adjustFaces();
+const FaceSet &digitKeyFaces();
+const FaceSet &digitFaces();
+const FaceSet &adjustFaces();
 // The range keys for a device type code.
 FaceSet rangeFaces(int deviceType);
 // The range keys after the status has failed for a while.

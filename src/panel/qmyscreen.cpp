@@ -39,10 +39,13 @@ std::optional<QGlyphRun> simpleGlyphs(const QRawFont &font, const QString &text)
     if (!font.isValid())
         return std::nullopt;
     for (QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0xFF || !font.supportsCharacter(c))
+        if (c.unicode() < 0x20 || c.unicode() > 0xFF)
             return std::nullopt;
     }
+    // Glyph 0 stands for a character the font lacks.
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    if (glyphs.size() != text.size() || glyphs.contains(0u))
+        return std::nullopt;
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
     QList<QPointF> positions;
     positions.reserve(glyphs.size());
@@ -128,8 +131,12 @@ void QMyScreen::setValueText(const QString &text)
     // is painted again. Laying the new text out now spares the paint doing it.
     const qreal before = valueWidth();
     const QFont &font = screenFont(ValuePixelSize).font;
-    if (m_valueFont.familyName() != font.family())
+    // The raw font names the face it found, which may differ from the family
+    // asked for: the family is remembered.
+    if (m_valueFontFamily != font.family()) {
         m_valueFont = QRawFont::fromFont(font);
+        m_valueFontFamily = font.family();
+    }
     m_valueGlyphs = simpleGlyphs(m_valueFont, text);
     if (!m_valueGlyphs) {
         m_texts[ValueText].setText(text);

@@ -155,6 +155,7 @@ private:
     QStaticText m_texts[TextSlots];
     QHash<int, ScreenFont> m_fonts; // by pixel size
     QRawFont m_valueFont;
+    QString m_valueFontFamily; // the family m_valueFont was made for
     std::optional<QGlyphRun> m_valueGlyphs; // none: the value is laid out as a static text
     QString m_line1;
     QString m_line2;

@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -218,6 +219,28 @@ private slots:
         QCOMPARE(QMyScreen::unitText(2), QStringLiteral("T\u03a9"));
         QCOMPARE(QMyScreen::unitText(3), QStringLiteral("k\u03a9"));
         QCOMPARE(QMyScreen::unitText(4), QString());
+    }
+
+    void newValueFollowsTheApplicationsFontFamily()
+    {
+        auto showing = [](QMyScreen &screen, const QString &value) {
+            screen.setValueText(value);
+            screen.setUnit(1);
+            screen.setView(QMyScreen::ViewValueUnit);
+        };
+        const QFont original = QGuiApplication::font();
+        QMyScreen before;
+        showing(before, QStringLiteral("12.5"));
+        const QImage inOriginal = shot(before);
+        QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Serif")));
+        showing(before, QStringLiteral("7.25"));
+        const QImage changed = shot(before);
+        QMyScreen fresh;
+        showing(fresh, QStringLiteral("7.25"));
+        const QImage inSerif = shot(fresh);
+        QGuiApplication::setFont(original);
+        QVERIFY(inSerif != inOriginal);
+        QCOMPARE(changed, inSerif);
     }
 
     void repaintsAtOnceOnlyOnEnabledChange()
