@@ -209,15 +209,13 @@ void BM_DisplayUpdate(benchmark::State &state)
     // The typical update: a host that stalls us now and then leaves caches
     // cold for one update; the mean is shown beside it.
     const double mean = std::accumulate(updates.begin(), updates.end(), 0.0) / n;
-    std::nth_element(updates.begin(), updates.begin() + std::ptrdiff_t(updates.size() / 2),
-                     updates.end());
-    const double median = updates[updates.size() / 2];
-    state.counters["update_us"] = median * 1e6;
+    const double typical = median(updates);
+    state.counters["update_us"] = typical * 1e6;
     state.counters["mean_us"] = mean * 1e6;
     state.counters["keys_painted"] = keyPaints / n;
     state.counters["flushes"] = flushes / n;
     state.counters["budget_us"] = DisplayUpdateBudgetUs;
-    state.counters["ratio"] = median * 1e6 / DisplayUpdateBudgetUs;
+    state.counters["ratio"] = typical * 1e6 / DisplayUpdateBudgetUs;
 }
 BENCHMARK(BM_DisplayUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -15,6 +15,8 @@
 //   CPU of `vrc-panel --simulate` over 10 s once it is connected, all threads.
 //   xserver_cpu_percent is what Xvfb spent meanwhile, when it is ours.
 
+#include "sidebyside.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -246,13 +248,6 @@ Run runToFirstFrame(const std::string &program)
                      WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, self.ru_maxrss);
     }
     return run;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 constexpr char FailedChild[] = "a child did not end with status 0 after its first frame, or its "

@@ -16,6 +16,17 @@ inline double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+// The middle of `values` (the mean of the two middle ones for an even count);
+// 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // A figure and its baseline, measured in turn in each iteration of one run,
 // in thread CPU time, the one first in even iterations, the other in odd ones.
 // Reading the thread clock is a system call, so each side runs a batch of
@@ -70,15 +81,6 @@ private:
         for (int i = 0; i < m_batch; ++i)
             op();
         return threadCpuSeconds() - start;
-    }
-
-    static double median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0;
-        const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-        std::nth_element(values.begin(), middle, values.end());
-        return *middle;
     }
 
     benchmark::State &m_state;

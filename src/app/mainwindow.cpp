@@ -162,8 +162,8 @@ void MainWindow::createStatusPoller()
 
 void MainWindow::startPolling()
 {
-    m_pollCadence.noteActivity(m_pollClock.elapsed());
     m_pollTimer.start(PollIntervalMs);
+    notePanelActivity();
 }
 
 void MainWindow::pollStatus()

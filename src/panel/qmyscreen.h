@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QPainter;
+
 // Where the virtual LCD draws, for a screen of size w x h; positions of texts
 // are baselines.
 namespace ScreenGeometry {
@@ -73,8 +75,6 @@ inline constexpr QColor Veil {200, 200, 200, 100};
 // The virtual copy of the instrument's LCD. Its setters only store: whoever
 // feeds it repaints once a whole frame of the display has arrived, with
 // update() or, cheaper, updateChanged().
-class QPainter;
-
 class QMyScreen : public QWidget
 {
     Q_OBJECT
