@@ -34,10 +34,10 @@ int setServicePassword(int argc, char *argv[])
     }
     QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
                        QString::fromLatin1(SettingsKeys::Application));
-    ServicePassword::store(settings, password);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        err << "The service password could not be stored in " << settings.fileName() << Qt::endl;
+    QString reason;
+    if (!ServicePassword::store(settings, password, &reason)) {
+        err << "The service password could not be stored in " << settings.fileName() << ": "
+            << reason << Qt::endl;
         return 1;
     }
     QTextStream(stdout) << "Service password stored in " << settings.fileName() << Qt::endl;
@@ -70,11 +70,12 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     QString error;
+    bool imageInUse = false;
     const std::unique_ptr<SimulatedBench> bench
-        = simulation.bench(parser, SimulatedPlugDelayMs, &error);
+        = simulation.bench(parser, SimulatedPlugDelayMs, &error, &imageInUse);
     if (!error.isEmpty()) {
         QTextStream(stderr) << error << Qt::endl;
-        return 2;
+        return imageInUse ? 1 : 2;
     }
     std::unique_ptr<HidapiTransport> real;
     HidTransport *transport = nullptr;

@@ -3,6 +3,7 @@
 #include "app/qversiondialog.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
+#include "common/settingsstore.h"
 #include "device/calibratorsettings.h"
 #include "device/devicetype.h"
 #include "device/qcalibrator.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabBar>
@@ -418,6 +420,10 @@ void MainWindow::applyLanguage(Language language)
     // Read as the constructor reads it; each write syncs the file to disk, so
     // none at a start that applies the stored language.
     const QString key = QString::fromLatin1(SettingsKeys::Language);
-    if (m_settings.value(key, int(Russian)).toInt() != language)
-        m_settings.setValue(key, int(language));
+    QString reason;
+    if (m_settings.value(key, int(Russian)).toInt() != language
+        && !SettingsStore::write(m_settings, {{key, int(language)}}, &reason))
+        prompts().warning(this, tr("Error"),
+                          tr("The language choice could not be saved in %1: %2")
+                              .arg(QDir::toNativeSeparators(m_settings.fileName()), reason));
 }

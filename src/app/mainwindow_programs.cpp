@@ -419,14 +419,15 @@ void MainWindow::openSettingsFile()
         return;
     QByteArray content;
     const FileRead outcome = readWholeFile(path, ProgramFile::MaxFileSize, &content);
-    if (outcome == FileRead::CannotRead)
-        return;
     if (outcome == FileRead::TooLarge) {
         prompts().warning(
             this, tr("Error"),
             tr("The file %1 is too large to be a program.").arg(QDir::toNativeSeparators(path)));
         return;
     }
+    // As any file that cannot be opened: a pipe or a device is never read.
+    if (outcome != FileRead::Ok)
+        return;
 
     ProgramFile::Contents contents = ProgramFile::parse(content);
     const ProgramLimits::FitNotes notes = ProgramLimits::fit(contents.program);

@@ -114,12 +114,15 @@ int runWrite(Cli &cli, const QCommandLineParser &, const QStringList &args)
     const QString path = QDir::toNativeSeparators(args[1]);
 
     QByteArray content;
-    switch (readWholeFile(args[1], ProgramFile::MaxFileSize, &content)) {
-    case FileRead::CannotRead:
-        return cli.fail(ExitFailed, QStringLiteral("%1 cannot be read.").arg(path));
+    switch (const FileRead outcome = readWholeFile(args[1], ProgramFile::MaxFileSize, &content)) {
     case FileRead::TooLarge:
         return cli.fail(ExitFailed,
                         QStringLiteral("The file %1 is too large to be a program.").arg(path));
+    case FileRead::NotFound:
+    case FileRead::NotRegular:
+    case FileRead::CannotRead:
+        return cli.fail(ExitFailed,
+                        QStringLiteral("%1 cannot be read: %2").arg(path, fileReadCause(outcome)));
     case FileRead::Ok:
         break;
     }

@@ -131,7 +131,12 @@ int main(int argc, char *argv[])
     }
 
     QString error;
-    const std::unique_ptr<SimulatedBench> bench = simulation.bench(parser, 0, &error);
+    bool imageInUse = false;
+    const std::unique_ptr<SimulatedBench> bench = simulation.bench(parser, 0, &error, &imageInUse);
+    if (imageInUse) {
+        QTextStream(stderr) << "vrc-cli: " << error << Qt::endl;
+        return ExitFailed;
+    }
     if (!error.isEmpty())
         return usageError(error);
     std::unique_ptr<HidapiTransport> real;

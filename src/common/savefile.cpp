@@ -1,16 +1,79 @@
 #include "common/savefile.h"
 
+#include "common/readfile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSaveFile>
 
-bool saveWholeFile(const QString &path, const QByteArray &content)
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Files the program writes are small; a larger old file in the way is not
+// kept for a rollback of an in-place write.
+constexpr qint64 MaxRollbackSize = 64 * 1024 * 1024;
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+// The bytes reach the disk itself, not only the system's cache.
+bool syncToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    // Some file systems cannot sync at all; only a failed write-back counts.
+    return ::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+bool writeThrough(const QString &path, const QByteArray &content, QString *error)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
+    // Unbuffered: QSaveFile::commit() reports success when its last flush
+    // fails (a full disk), so every byte is handed over, and checked, here.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return fail(error, file.errorString());
+    const auto abandon = [&](const QString &reason) {
         file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        return fail(error, reason);
+    };
+    if (file.write(content) != content.size() || !file.flush())
+        return abandon(file.errorString());
+    if (!syncToDisk(file))
+        return abandon(QCoreApplication::translate("SaveFile", "The data did not reach the disk."));
+    if (file.size() != content.size())
+        return abandon(QCoreApplication::translate("SaveFile", "Not every byte reached the disk."));
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
+}
+
+} // namespace
+
+bool saveWholeFile(const QString &path, const QByteArray &content, QString *error)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return fail(error, fileReadCause(FileRead::NotRegular));
+    // Written in place when the folder takes no temporary file: the old bytes
+    // are kept to put back should that write fail.
+    QByteArray old;
+    const bool inPlace = target.exists() && !QFileInfo(target.absolutePath()).isWritable();
+    if (inPlace && readWholeFile(path, MaxRollbackSize, &old) != FileRead::Ok)
+        return fail(error, fileReadCause(FileRead::CannotRead));
+    if (writeThrough(path, content, error))
+        return true;
+    if (inPlace)
+        writeThrough(path, old, nullptr);
+    return false;
 }

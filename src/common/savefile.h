@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes `content` to `path` whole, through a temporary file beside it so that
-// a failed save keeps the old file; where the folder admits no new file but
-// the file itself is writable, it is written in place. False when anything
-// failed, so the user is never told a file was saved that was not.
-bool saveWholeFile(const QString &path, const QByteArray &content);
+// Writes `content` to `path` whole, through a temporary file beside it that
+// replaces the old file only once every byte is on the disk. Where the folder
+// admits no new file but the file itself is writable, it is written in place,
+// and on failure its old bytes are put back. An existing target that is not a
+// regular file (a pipe, a device) is refused, never replaced. False when
+// anything failed, with the system's reason in `error`, so the user is never
+// told a file was saved that was not.
+bool saveWholeFile(const QString &path, const QByteArray &content, QString *error = nullptr);

@@ -1,5 +1,6 @@
 #include "device/settingsbackup.h"
 
+#include "common/readfile.h"
 #include "common/savefile.h"
 #include "common/settingskeys.h"
 
@@ -82,12 +83,19 @@ bool decode(const QByteArray &file, CalibratorSettings &image, QString *reason)
 
 bool read(const QString &path, CalibratorSettings &image, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(reason, QT_TRANSLATE_NOOP("SettingsBackup", "The file cannot be read."));
-    const QByteArray content = file.read(FileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(reason, QT_TRANSLATE_NOOP("SettingsBackup", "The file cannot be read."));
+    QByteArray content;
+    // One byte past a backup's size is enough to tell extra data.
+    const FileRead outcome = readWholeFile(path, FileSize + 1, &content);
+    // Anything longer is a backup with something after it.
+    if (outcome == FileRead::TooLarge)
+        return fail(
+            reason,
+            QT_TRANSLATE_NOOP("SettingsBackup", "The backup has extra data after the settings."));
+    if (outcome != FileRead::Ok) {
+        if (reason)
+            *reason = fileReadCause(outcome);
+        return false;
+    }
     return decode(content, image, reason);
 }
 

@@ -1,8 +1,9 @@
 #include "service/servicepassword.h"
 
 #include "common/settingskeys.h"
-#include "service/pbkdf2.h"
+#include "common/settingsstore.h"
 
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 
 #include <optional>
@@ -16,7 +17,8 @@ constexpr int Iterations = 100000;
 
 QByteArray digest(const QString &password, const QByteArray &salt)
 {
-    return Pbkdf2::hmacSha256(password.toUpper().toUtf8(), salt, Iterations, DigestSize);
+    return QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, password.toUpper().toUtf8(), salt, Iterations, DigestSize);
 }
 
 std::optional<QByteArray> storedBytes(QSettings &settings, const char *key, int size)
@@ -71,14 +73,16 @@ bool isWellFormed(const QString &password)
     return true;
 }
 
-void store(QSettings &settings, const QString &password)
+bool store(QSettings &settings, const QString &password, QString *error)
 {
     QByteArray salt(SaltSize, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    settings.setValue(QLatin1String(SettingsKeys::ServicePasswordSalt),
-                      QString::fromLatin1(salt.toBase64()));
-    settings.setValue(QLatin1String(SettingsKeys::ServicePasswordDigest),
-                      QString::fromLatin1(digest(password, salt).toBase64()));
+    return SettingsStore::write(
+        settings,
+        {{QLatin1String(SettingsKeys::ServicePasswordSalt), QString::fromLatin1(salt.toBase64())},
+         {QLatin1String(SettingsKeys::ServicePasswordDigest),
+          QString::fromLatin1(digest(password, salt).toBase64())}},
+        error);
 }
 
 bool isSet(QSettings &settings)

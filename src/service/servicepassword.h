@@ -9,9 +9,9 @@
 // provision every user at once.
 namespace ServicePassword {
 bool isWellFormed(const QString &password); // 10 characters, Latin letters and digits, either case
-void store(
-    QSettings &settings,
-    const QString &password); // random salt + PBKDF2-SHA256 digest of the upper-cased password
+// Stores a random salt and the PBKDF2-SHA256 digest of the upper-cased
+// password; false with the reason when the settings file was not written whole.
+bool store(QSettings &settings, const QString &password, QString *error = nullptr);
 bool isSet(QSettings &settings);
 bool matches(QSettings &settings, const QString &entry); // upper-cases the entry
 } // namespace ServicePassword

@@ -16,16 +16,37 @@ SimulatedBench::SimulatedBench(int deviceType, qint64 plugDelayMs)
     m_transport.plug(&m_instrument, plugDelayMs);
 }
 
-bool SimulatedBench::keepImageIn(const QString &path, QString *reason)
+SimulatedBench::ImageOutcome SimulatedBench::keepImageIn(const QString &path, QString *reason)
 {
+    const QString shown = QDir::toNativeSeparators(path);
+    auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+    // Held for the whole run; only a holder that no longer runs gives it up.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock()) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock->error() == QLockFile::LockFailedError
+            && lock->getLockInfo(&pid, &host, &application))
+            *reason
+                = QStringLiteral("%1 is in use by %2 (process %3 on %4).")
+                      .arg(shown,
+                           application.isEmpty() ? QStringLiteral("another program") : application)
+                      .arg(pid)
+                      .arg(host);
+        else
+            *reason = QStringLiteral("%1 cannot be locked for this run.").arg(shown);
+        return ImageOutcome::InUse;
+    }
+    m_imageLock = std::move(lock);
     m_imagePath = path;
     if (!QFileInfo::exists(path))
-        return true;
+        return ImageOutcome::Kept;
     CalibratorSettings image {};
     if (!SettingsBackup::read(path, image, reason))
-        return false;
+        return ImageOutcome::Unsound;
     m_instrument.loadImage(image);
-    return true;
+    return ImageOutcome::Kept;
 }
 
 bool SimulatedBench::saveImage(QString *reason) const
@@ -62,8 +83,11 @@ void SimulationOptions::addTo(QCommandLineParser &parser) const
 }
 
 std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParser &parser,
-                                                         qint64 plugDelayMs, QString *error) const
+                                                         qint64 plugDelayMs, QString *error,
+                                                         bool *inUse) const
 {
+    if (inUse)
+        *inUse = false;
     if (!parser.isSet(m_simulate))
         return nullptr;
     bool typeOk = false;
@@ -76,7 +100,15 @@ std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParse
     if (parser.isSet(m_image)) {
         const QString path = parser.value(m_image);
         QString reason;
-        if (!bench->keepImageIn(path, &reason)) {
+        switch (bench->keepImageIn(path, &reason)) {
+        case SimulatedBench::ImageOutcome::Kept:
+            break;
+        case SimulatedBench::ImageOutcome::InUse:
+            *error = reason;
+            if (inUse)
+                *inUse = true;
+            return nullptr;
+        case SimulatedBench::ImageOutcome::Unsound:
             *error = QStringLiteral("%1 holds no simulated instrument: %2")
                          .arg(QDir::toNativeSeparators(path), reason);
             return nullptr;

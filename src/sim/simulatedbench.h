@@ -5,6 +5,7 @@
 #include "sim/virtualinstrument.h"
 
 #include <QCommandLineOption>
+#include <QLockFile>
 #include <QString>
 
 #include <memory>
@@ -19,10 +20,13 @@ class SimulatedBench
 public:
     SimulatedBench(int deviceType, qint64 plugDelayMs);
 
-    // Starts the instrument from the image in `path` when that file exists, and
-    // names the file that saveImage() writes. False with the reason when the
-    // file exists but holds no sound image.
-    bool keepImageIn(const QString &path, QString *reason);
+    enum class ImageOutcome { Kept, InUse, Unsound };
+    // Locks the image file at `path` for this bench's lifetime (another
+    // process on it would lose what this one writes, or the reverse), starts
+    // the instrument from it when it exists and names the file that
+    // saveImage() writes. InUse with the holder named when another process
+    // has it; Unsound with the reason when it holds no sound image.
+    ImageOutcome keepImageIn(const QString &path, QString *reason);
     // Writes the instrument's image into the file named by keepImageIn(), if
     // any; false with the reason when that failed.
     bool saveImage(QString *reason) const;
@@ -35,6 +39,7 @@ private:
     VirtualInstrument m_instrument;
     SimulatedTransport m_transport {&m_clock};
     QString m_imagePath;
+    std::unique_ptr<QLockFile> m_imageLock;
 };
 
 // --simulate, --sim-type CODE and --sim-image FILE, as both programs take them.
@@ -44,9 +49,10 @@ public:
     SimulationOptions();
     void addTo(QCommandLineParser &parser) const;
     // The bench the options ask for; none without --simulate, or on an error,
-    // which `error` then tells.
+    // which `error` then tells; `inUse` says whether that error is an image
+    // held by another process (the operation failed, not its usage).
     std::unique_ptr<SimulatedBench> bench(const QCommandLineParser &parser, qint64 plugDelayMs,
-                                          QString *error) const;
+                                          QString *error, bool *inUse = nullptr) const;
 
 private:
     QCommandLineOption m_simulate;

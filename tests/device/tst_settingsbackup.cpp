@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 CalibratorSettings patternImage(qint32 serial = 1234)
 {
@@ -161,8 +163,14 @@ private slots:
         reason.clear();
         QVERIFY(!SettingsBackup::read(m_dir->filePath(QStringLiteral("missing.vrcimg")), read,
                                       &reason));
-        QCOMPARE(reason, QStringLiteral("The file cannot be read."));
+        QCOMPARE(reason, QStringLiteral("There is no such file."));
         QVERIFY(!SettingsBackup::read(m_dir->path(), read, &reason)); // a folder
+        QCOMPARE(reason, QStringLiteral("It is not a regular file."));
+        // A named pipe with no writer is refused at once, never waited on.
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe.vrcimg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!SettingsBackup::read(fifo, read, &reason));
+        QCOMPARE(reason, QStringLiteral("It is not a regular file."));
     }
 
     void fileNames_data()

@@ -1,5 +1,4 @@
 #include "common/settingskeys.h"
-#include "service/pbkdf2.h"
 #include "service/servicepassword.h"
 #include "testmain.h"
 
@@ -171,52 +170,16 @@ private slots:
         QVERIFY(!ServicePassword::matches(*settings, QStringLiteral("ZZZZZ99999")));
     }
 
-    // Published PBKDF2-HMAC-SHA256 vectors: one and several iterations, a key
-    // cut inside its second block, two whole blocks, NUL bytes in the inputs.
-    void pbkdf2Vectors_data()
+    // A pair stored by the program's own PBKDF2 derivation, before it used
+    // QPasswordDigestor (password "KALIBR2024"), still verifies.
+    void digestStoredByTheOwnDerivationMatches()
     {
-        QTest::addColumn<QByteArray>("password");
-        QTest::addColumn<QByteArray>("salt");
-        QTest::addColumn<int>("iterations");
-        QTest::addColumn<QByteArray>("key");
-        QTest::newRow("1 iteration") << QByteArray("password") << QByteArray("salt") << 1
-                                     << QByteArray::fromHex("120fb6cffcf8b32c43e7225256c4f837"
-                                                            "a86548c92ccc35480805987cb70be17b");
-        QTest::newRow("2 iterations") << QByteArray("password") << QByteArray("salt") << 2
-                                      << QByteArray::fromHex("ae4d0c95af6b46d32d0adff928f06dd0"
-                                                             "2a303f8ef3c251dfd6e2d85a95474c43");
-        QTest::newRow("4096 iterations")
-            << QByteArray("password") << QByteArray("salt") << 4096
-            << QByteArray::fromHex(
-                   "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
-        QTest::newRow("40 bytes") << QByteArray("passwordPASSWORDpassword")
-                                  << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096
-                                  << QByteArray::fromHex(
-                                         "348c89dbcbd32b2f32d814b8116e84cf2b17347e"
-                                         "bc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
-        QTest::newRow("NUL bytes") << QByteArray("pass\0word", 9) << QByteArray("sa\0lt", 5) << 4096
-                                   << QByteArray::fromHex("89b69d0516f829893c696226650a8687");
-        // RFC 7914, section 11.
-        QTest::newRow("RFC 7914 c=1")
-            << QByteArray("passwd") << QByteArray("salt") << 1
-            << QByteArray::fromHex(
-                   "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                   "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
-        QTest::newRow("RFC 7914 c=80000")
-            << QByteArray("Password") << QByteArray("NaCl") << 80000
-            << QByteArray::fromHex(
-                   "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
-                   "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
-    }
-
-    void pbkdf2Vectors()
-    {
-        QFETCH(QByteArray, password);
-        QFETCH(QByteArray, salt);
-        QFETCH(int, iterations);
-        QFETCH(QByteArray, key);
-        QCOMPARE(Pbkdf2::hmacSha256(password, salt, iterations, int(key.size())).toHex(),
-                 key.toHex());
+        const auto settings = freshFile();
+        settings->setValue(SaltKey, QStringLiteral("L427VgNVyra1g/K58G3BNg=="));
+        settings->setValue(DigestKey,
+                           QStringLiteral("QLkOMdICXT4EmbJcDfc7qVTCerxQkh70xuv2zFaXP6w="));
+        QVERIFY(ServicePassword::matches(*settings, QStringLiteral("kalibr2024")));
+        QVERIFY(!ServicePassword::matches(*settings, QStringLiteral("KALIBR2025")));
     }
 
     // A pair that the program stored while it derived the digest with
