@@ -431,8 +431,16 @@
         <translation>VRC settings backups (*.vrcimg)</translation>
     </message>
     <message>
-        <source>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</source>
-        <translation>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</translation>
+        <source>No service password is set on this computer. An administrator sets one with the command
+
+vrc-panel --set-service-password
+
+(see &quot;Service password&quot; in the README).</source>
+        <translation>No service password is set on this computer. An administrator sets one with the command
+
+vrc-panel --set-service-password
+
+(see &quot;Service password&quot; in the README).</translation>
     </message>
     <message>
         <source>Enter password</source>

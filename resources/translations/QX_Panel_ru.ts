@@ -4,6 +4,32 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The language choice could not be saved in %1: %2</source>
+        <translation>Не удалось сохранить выбор языка в %1: %2</translation>
+    </message>
+    <message>
+        <source>The VRC settings were saved to %1.</source>
+        <translation>Настройки ЖВ сохранены в %1.</translation>
+    </message>
+    <message>
+        <source>The VRC is in its firmware update mode: its settings, backups and service functions are unavailable until it runs its firmware again.</source>
+        <translation>ЖВ находится в режиме обновления микропрограммы: его настройки, резервные копии и сервисные функции недоступны, пока он снова не запустит микропрограмму.</translation>
+    </message>
+    <message>
+        <source>The serial number must lie between -2147483648 and 2147483647.</source>
+        <translation>Серийный номер должен лежать в пределах от -2147483648 до 2147483647.</translation>
+    </message>
+    <message>
+        <source>%1 does not look like the settings of a VRC:
+%2
+
+Restore it anyway?</source>
+        <translation>%1 не похож на настройки ЖВ:
+%2
+
+Всё равно восстановить?</translation>
+    </message>
+    <message>
         <source>Калибратор ЖВ</source>
         <translation>Калибратор ЖВ</translation>
     </message>
@@ -436,8 +462,16 @@
         <translation>Резервные копии настроек ЖВ (*.vrcimg)</translation>
     </message>
     <message>
-        <source>No service password is set on this computer. An administrator sets one with &quot;vrc-panel --set-service-password&quot; (see &quot;Service password&quot; in the README).</source>
-        <translation>На этом компьютере не задан пароль сервисной службы. Администратор задаёт его командой &quot;vrc-panel --set-service-password&quot; (см. раздел &quot;Service password&quot; в README).</translation>
+        <source>No service password is set on this computer. An administrator sets one with the command
+
+vrc-panel --set-service-password
+
+(see &quot;Service password&quot; in the README).</source>
+        <translation>На этом компьютере не задан пароль сервисной службы. Администратор задаёт его командой
+
+vrc-panel --set-service-password
+
+(см. раздел &quot;Service password&quot; в README).</translation>
     </message>
     <message>
         <source>Enter password</source>
@@ -912,6 +946,54 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     </message>
 </context>
 <context>
+    <name>FileRead</name>
+    <message>
+        <source>There is no such file.</source>
+        <translation>Такого файла нет.</translation>
+    </message>
+    <message>
+        <source>It is not a regular file.</source>
+        <translation>Это не обычный файл.</translation>
+    </message>
+    <message>
+        <source>The file cannot be read.</source>
+        <translation>Файл не удаётся прочитать.</translation>
+    </message>
+    <message>
+        <source>The file is too large.</source>
+        <translation>Файл слишком велик.</translation>
+    </message>
+</context>
+<context>
+    <name>SaveFile</name>
+    <message>
+        <source>The data did not reach the disk.</source>
+        <translation>Данные не записаны на диск.</translation>
+    </message>
+    <message>
+        <source>Not every byte reached the disk.</source>
+        <translation>На диск записаны не все данные.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRestore</name>
+    <message>
+        <source>Its device type code %1 is no known VRC type.</source>
+        <translation>Код типа устройства %1 не соответствует ни одному типу ЖВ.</translation>
+    </message>
+    <message>
+        <source>Calibration coefficients in use are 0: %1.</source>
+        <translation>Используемые калибровочные коэффициенты равны 0: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsStore</name>
+    <message>
+        <source>The settings could not be prepared in the temporary folder.</source>
+        <translation>Не удалось подготовить настройки во временной папке.</translation>
+    </message>
+</context>
+<context>
     <name>SettingsBackup</name>
     <message>
         <source>The file is not a VRC settings backup.</source>
@@ -932,10 +1014,6 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The backup is damaged: its checksum does not match.</source>
         <translation>Резервная копия повреждена: контрольная сумма не совпадает.</translation>
-    </message>
-    <message>
-        <source>The file cannot be read.</source>
-        <translation>Файл не удаётся прочитать.</translation>
     </message>
     <message>
         <source>The folder %1 cannot be created.</source>

@@ -26,7 +26,12 @@ int setServicePassword(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
-    const QString password = readSecretLine(QStringLiteral("New service password: "));
+    const QString password
+        = readSecretLine(QStringLiteral("New service password: ")).value_or(QString());
+    if (password.isEmpty()) {
+        err << "No service password was given: nothing was stored." << Qt::endl;
+        return 2;
+    }
     if (!ServicePassword::isWellFormed(password)) {
         err << "The service password must be 10 characters, Latin letters and digits only."
             << Qt::endl;
@@ -43,6 +48,38 @@ int setServicePassword(int argc, char *argv[])
     QTextStream(stdout) << "Service password stored in " << settings.fileName() << Qt::endl;
     return 0;
 }
+
+// The options; help and version end the program from process().
+void describeOptions(QCommandLineParser &parser, const SimulationOptions &simulation)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Control program for VRC high-value resistance calibrators."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    simulation.addTo(parser);
+    parser.addOption({QString::fromLatin1(SetPasswordOption + 2),
+                      QStringLiteral("Read a new service password (10 Latin letters or digits) "
+                                     "from standard input, store it for this user and exit.")});
+}
+
+// Help and version need no display: a window system is only asked for when
+// the window is to be shown.
+bool onlyAsksForText(int argc, char *argv[])
+{
+    static const char *const textOptions[]
+        = {"-h", "-?", "--help", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc; ++i)
+        for (const char *option : textOptions)
+            if (qstrcmp(argv[i], option) == 0)
+                return true;
+    return false;
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("vrc-panel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -51,22 +88,19 @@ int main(int argc, char *argv[])
         if (qstrcmp(argv[i], SetPasswordOption) == 0)
             return setServicePassword(argc, argv);
 
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vrc-panel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Control program for VRC high-value resistance calibrators."));
-    parser.addHelpOption();
-    parser.addVersionOption();
     const SimulationOptions simulation;
-    simulation.addTo(parser);
-    const QCommandLineOption setPassword(
-        QString::fromLatin1(SetPasswordOption + 2),
-        QStringLiteral("Read a new service password (10 Latin letters or digits) from standard "
-                       "input, store it for this user and exit."));
-    parser.addOption(setPassword);
+    if (onlyAsksForText(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        QCommandLineParser parser;
+        describeOptions(parser, simulation);
+        parser.process(app);
+    }
+
+    QApplication app(argc, argv);
+    nameApplication();
+    QCommandLineParser parser;
+    describeOptions(parser, simulation);
     parser.process(app);
 
     QString error;

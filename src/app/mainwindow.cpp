@@ -11,11 +11,13 @@
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
 #include "panel/qmyscreen.h"
+#include "service/serialnumber.h"
 #include "ui_mainwindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabBar>
@@ -44,6 +46,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     ui->deviceNameText->setValidator(
         new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
+    ui->snLineEdit->setValidator(new QRegularExpressionValidator(SerialNumber::pattern(), this));
     ui->tabs->removeTab(DeveloperPage);
     // The tab bar takes the focus when the window opens and would eat the
     // arrow keys; on the panel page they belong to the panel.
@@ -251,15 +254,18 @@ void MainWindow::verifyFirmwareUpdate()
 
 void MainWindow::setDeviceControlsEnabled(bool on)
 {
-    const std::initializer_list<QWidget *> controls {
-        ui->background,  ui->saveCoeffs,  ui->pushButton, ui->eraseProgBtn,
-        ui->readProgBtn, ui->doCalibrate, ui->saveSNbtn,  ui->saveType_btn};
+    const std::initializer_list<QWidget *> controls {ui->background, ui->pushButton,
+                                                     ui->eraseProgBtn, ui->readProgBtn};
     for (QWidget *w : controls)
         w->setEnabled(on);
     ui->menu_4->setEnabled(on);
     ui->menu_6->setEnabled(on);
     ui->fwUpdateOpenAction->setEnabled(on);
-    ui->action_backupSettings->setEnabled(on);
+    // An instrument in its update mode has sent no settings and takes none.
+    const bool serviceWrites = on && !m_calibrator->isUpdateMode();
+    for (QWidget *w : {ui->saveCoeffs, ui->doCalibrate, ui->saveSNbtn, ui->saveType_btn})
+        w->setEnabled(serviceWrites);
+    ui->action_backupSettings->setEnabled(serviceWrites);
 }
 
 void MainWindow::onCalibratorConnected()
@@ -277,6 +283,10 @@ void MainWindow::onCalibratorConnected()
     m_calibrator->setTuningMode(0);
     if (!m_calibrator->isUpdateMode())
         verifyFirmwareUpdate();
+    else
+        statusBar()->showMessage(
+            tr("The VRC is in its firmware update mode: its settings, backups and service "
+               "functions are unavailable until it runs its firmware again."));
     startPolling();
     // The dialog offers itself to an instrument waiting in its update mode;
     // made now, it missed the signal, which reaches it after these slots.
@@ -392,13 +402,29 @@ void MainWindow::onLangEng_triggered()
     applyLanguage(English);
 }
 
+// Qt's own texts (the buttons of message boxes, the file dialogs) follow the
+// language too; English is Qt's own.
+void MainWindow::applyQtCatalogue(Language language)
+{
+    if (!m_qtTranslator)
+        m_qtTranslator = std::make_unique<QTranslator>();
+    if (language == Russian
+        && m_qtTranslator->load(QStringLiteral("qtbase_ru"),
+                                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTranslator.get());
+    else
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+}
+
 void MainWindow::applyLanguage(Language language)
 {
     ui->action_10->setChecked(language == Russian);
     ui->actionEnglish->setChecked(language == English);
-    if (m_translator)
+    if (m_translator) {
         (void)m_translator->load(language == Russian ? QStringLiteral(":/Lang/QX_Panel_ru.qm")
                                                      : QStringLiteral(":/Lang/QX_Panel_en.qm"));
+        applyQtCatalogue(language);
+    }
     retranslateFaces();
     emit setResAddToolTip(tr("To add additional tested resistance in the program."));
     emit setResRemoveToolTip(tr("To remove the given resistance from the program."));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ModelManager;
@@ -168,6 +169,7 @@ private:
     void applyInitialFaces();
     void retranslateFaces();
     void applyLanguage(Language language);
+    void applyQtCatalogue(Language language);
     void setDeviceControlsEnabled(bool on);
     void createStatusPoller();
     void startPolling();
@@ -221,6 +223,7 @@ private:
     bool m_calibratorConnected = false;
     ModelManager *m_poller = nullptr;
     QTranslator *m_translator = nullptr;
+    std::unique_ptr<QTranslator> m_qtTranslator; // Qt's own catalogue for the language
     std::function<int()> m_inaccessibleCount;
     QList<VoltageGroup> m_voltageGroups;
     QWidget *m_programContainer = nullptr;

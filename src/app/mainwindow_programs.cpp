@@ -403,13 +403,16 @@ void MainWindow::saveSettingsFile()
 {
     if (!checkProgram())
         return;
-    const QString path = prompts().saveFileName(this, tr("Save program"), programFilter());
+    QString path = prompts().saveFileName(this, tr("Save program"), programFilter());
     if (path.isEmpty())
         return;
-    if (!saveWholeFile(path, ProgramFile::write(editedProgram())))
+    path = withDefaultSuffix(path, QStringLiteral("qx"));
+    QString reason;
+    if (!saveWholeFile(path, ProgramFile::write(editedProgram()), &reason))
         prompts().warning(
             this, tr("Error"),
-            tr("The program could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
+            tr("The program could not be saved to %1.").arg(QDir::toNativeSeparators(path)) + u'\n'
+                + reason);
 }
 
 void MainWindow::openSettingsFile()

@@ -11,6 +11,7 @@
 #include "device/settingsbackup.h"
 #include "programs/qreditor.h"
 #include "service/coefficienttables.h"
+#include "service/serialnumber.h"
 #include "service/servicepassword.h"
 #include "service/settingsrestore.h"
 #include "ui_mainwindow.h"
@@ -62,8 +63,10 @@ bool MainWindow::unlockService()
     if (!ServicePassword::isSet(m_settings)) {
         prompts().warning(
             this, tr("Error"),
+            // The command on a line of its own, so that no wrap splits it at a hyphen.
             tr("No service password is set on this computer. An administrator sets one with "
-               "\"vrc-panel --set-service-password\" (see \"Service password\" in the README)."));
+               "the command\n\nvrc-panel --set-service-password\n\n(see \"Service password\" "
+               "in the README)."));
         return false;
     }
     QString entry;
@@ -82,7 +85,8 @@ bool MainWindow::unlockService()
 
 void MainWindow::updateRestoreAction()
 {
-    ui->action_restoreSettings->setEnabled(serviceUnlocked && m_calibratorConnected);
+    ui->action_restoreSettings->setEnabled(serviceUnlocked && m_calibratorConnected
+                                           && !m_calibrator->isUpdateMode());
 }
 
 // Filling from the image
@@ -106,8 +110,11 @@ void MainWindow::applyDefaultCoefficients(int typeCode)
     const std::optional<Coefficients::Defaults> table = Coefficients::defaults(typeCode);
     if (!table)
         return;
+    // A default of 0 marks a row the type does not have: like a row that is
+    // not set, it keeps its whole value, range included, so that a save
+    // writes back what the instrument held there.
     for (int i = 0; i < Coefficients::Count; ++i)
-        if (const std::optional<qint32> value = (*table)[i])
+        if (const std::optional<qint32> value = (*table)[i]; value && *value != 0)
             coefficientRows()[i]->setValue10k(*value);
 }
 
@@ -135,10 +142,15 @@ void MainWindow::on_saveSNbtn_clicked()
 {
     if (!prompts().question(this, tr("Save"), tr("Save new serial number?")))
         return;
-    const int serial = ui->snLineEdit->text().toInt();
+    const std::optional<qint32> serial = SerialNumber::fromText(ui->snLineEdit->text());
+    if (!serial) {
+        prompts().warning(this, tr("Error"),
+                          tr("The serial number must lie between -2147483648 and 2147483647."));
+        return;
+    }
     if (!backUpBeforeServiceWrite())
         return;
-    const bool stored = m_calibrator->setSerialNumber(serial);
+    const bool stored = m_calibrator->setSerialNumber(*serial);
     const bool written = m_calibrator->writeSettings();
     if (stored && written)
         prompts().information(this, tr("Save"), tr("Saving completed."));
@@ -243,12 +255,17 @@ void MainWindow::on_action_backupSettings_triggered()
     QString path = prompts().saveFileName(this, tr("Back up VRC settings"), backupFilter());
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".vrcimg");
-    if (!saveWholeFile(path, SettingsBackup::encode(m_calibrator->settingsImage())))
+    path = withDefaultSuffix(path, QStringLiteral("vrcimg"));
+    QString reason;
+    if (saveWholeFile(path, SettingsBackup::encode(m_calibrator->settingsImage()), &reason))
+        prompts().information(
+            this, tr("Back up VRC settings"),
+            tr("The VRC settings were saved to %1.").arg(QDir::toNativeSeparators(path)));
+    else
         prompts().warning(
             this, tr("Error"),
-            tr("The VRC settings could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
+            tr("The VRC settings could not be saved to %1.").arg(QDir::toNativeSeparators(path))
+                + u'\n' + reason);
 }
 
 QString MainWindow::identityText(const unsigned char *image)
@@ -273,6 +290,16 @@ void MainWindow::on_action_restoreSettings_triggered()
             tr("%1 cannot be restored: %2").arg(QDir::toNativeSeparators(path), reason));
         return;
     }
+    // Damaged in a way no checksum shows (an erased or zeroed image saved as
+    // a backup): only on the user's explicit word.
+    if (const QStringList problems = SettingsRestore::implausibilities(backup.data());
+        !problems.isEmpty()
+        && !prompts().confirm(
+            this, tr("Restore"),
+            tr("%1 does not look like the settings of a VRC:\n%2\n\nRestore "
+               "it anyway?")
+                .arg(QDir::toNativeSeparators(path), problems.join(QLatin1Char('\n')))))
+        return;
     const unsigned char *held = m_calibrator->settingsImage();
     const int backupSerial = int(imageU32(backup.data(), ImageLayout::SerialNumber));
     if (backupSerial != m_calibrator->serialNumber())

@@ -25,6 +25,24 @@ void addJson(QCommandLineParser &parser)
     parser.addOption(JsonOption);
 }
 
+// The image's type and version fields are unsigned: 0xFFFFFFFF is an erased
+// field, never -1.
+quint32 typeCode(const QCalibrator &link)
+{
+    return quint32(link.deviceType());
+}
+
+QString typeText(const QCalibrator &link)
+{
+    const QString designation = deviceTypeDesignation(link.deviceType());
+    return designation.isEmpty() ? QString::number(typeCode(link)) : designation;
+}
+
+QString firmwareText(const QCalibrator &link)
+{
+    return versionText(quint32(link.firmwareVersion()));
+}
+
 void printJson(Cli &cli, const QJsonObject &object)
 {
     cli.out() << QJsonDocument(object).toJson(QJsonDocument::Indented) << Qt::flush;
@@ -51,9 +69,8 @@ int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
             cli.out() << where << "\t-\t-\tupdate mode" << Qt::endl;
             continue;
         }
-        cli.out() << where << '\t' << link.serialNumber() << '\t'
-                  << deviceTypeText(link.deviceType()) << '\t'
-                  << versionText(link.firmwareVersion()) << Qt::endl;
+        cli.out() << where << '\t' << link.serialNumber() << '\t' << typeText(link) << '\t'
+                  << firmwareText(link) << Qt::endl;
     }
     cli.directory().restrictToPath(cli.devicePath());
     return found > 0 ? int(ExitOk) : cli.noInstrument();
@@ -77,9 +94,9 @@ int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
             values.append(qint64(v));
         printJson(cli,
                   {{"serialNumber", link.serialNumber()},
-                   {"typeCode", link.deviceType()},
+                   {"typeCode", qint64(typeCode(link))},
                    {"type", deviceTypeDesignation(link.deviceType())},
-                   {"firmware", versionText(link.firmwareVersion())},
+                   {"firmware", firmwareText(link)},
                    {"keyLock", keyLock},
                    {"sleepMinutes", sleep},
                    {"coefficientsKOhm", values}});
@@ -87,8 +104,8 @@ int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
     }
     QTextStream &out = cli.out();
     out << "serial number: " << link.serialNumber() << '\n'
-        << "type: " << link.deviceType() << ' ' << deviceTypeText(link.deviceType()) << '\n'
-        << "firmware: " << versionText(link.firmwareVersion()) << '\n'
+        << "type: " << typeCode(link) << ' ' << typeText(link) << '\n'
+        << "firmware: " << firmwareText(link) << '\n'
         << "key lock: " << (keyLock ? "on" : "off") << '\n'
         << "sleep: " << (sleep == 0 ? QStringLiteral("off") : QStringLiteral("%1 min").arg(sleep))
         << '\n';

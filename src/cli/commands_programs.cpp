@@ -99,10 +99,11 @@ int runRead(Cli &cli, const QCommandLineParser &, const QStringList &args)
                                            "standard output."));
         return ExitOk;
     }
-    if (!saveWholeFile(args[1], file))
+    QString reason;
+    if (!saveWholeFile(args[1], file, &reason))
         return cli.fail(ExitFailed,
-                        QStringLiteral("The program could not be saved to %1.")
-                            .arg(QDir::toNativeSeparators(args[1])));
+                        QStringLiteral("The program could not be saved to %1: %2")
+                            .arg(QDir::toNativeSeparators(args[1]), reason));
     return ExitOk;
 }
 

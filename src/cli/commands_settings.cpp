@@ -18,9 +18,10 @@ namespace {
 const QCommandLineOption PasswordStdinOption(
     QStringLiteral("password-stdin"),
     QStringLiteral("Read the service password from the first line of standard input."));
-const QCommandLineOption
-    ForceOption(QStringLiteral("force"),
-                QStringLiteral("Restore a backup taken from a VRC with another serial number."));
+const QCommandLineOption ForceOption(
+    QStringLiteral("force"),
+    QStringLiteral("Restore a backup taken from a VRC with another serial number, or one "
+                   "that does not look like a VRC's settings."));
 
 int runBackup(Cli &cli, const QCommandLineParser &, const QStringList &args)
 {
@@ -29,10 +30,11 @@ int runBackup(Cli &cli, const QCommandLineParser &, const QStringList &args)
     if (const int status = cli.open(); status != ExitOk)
         return status;
     const QString path = args[0];
-    if (!saveWholeFile(path, SettingsBackup::encode(cli.link().settingsImage())))
+    QString reason;
+    if (!saveWholeFile(path, SettingsBackup::encode(cli.link().settingsImage()), &reason))
         return cli.fail(ExitFailed,
-                        QStringLiteral("The VRC settings could not be saved to %1.")
-                            .arg(QDir::toNativeSeparators(path)));
+                        QStringLiteral("The VRC settings could not be saved to %1: %2")
+                            .arg(QDir::toNativeSeparators(path), reason));
     cli.out() << "Backed up the settings of VRC " << cli.link().serialNumber() << " to "
               << QDir::toNativeSeparators(path) << '.' << Qt::endl;
     return ExitOk;
@@ -52,7 +54,9 @@ int checkPassword(Cli &cli, const QCommandLineParser &parser)
         return cli.fail(ExitUsage,
                         QStringLiteral("restore needs the service password: give "
                                        "--password-stdin, or run it on a terminal."));
-    const QString entry = readSecretLine(QStringLiteral("Service password: "));
+    const QString entry = readSecretLine(QStringLiteral("Service password: ")).value_or(QString());
+    if (entry.isEmpty())
+        return cli.fail(ExitFailed, QStringLiteral("No service password was given."));
     if (!ServicePassword::matches(settings, entry))
         return cli.fail(ExitFailed, QStringLiteral("The service password is incorrect."));
     return ExitOk;
@@ -67,6 +71,12 @@ int runRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &ar
     QString reason;
     if (!SettingsBackup::read(args[0], backup, &reason))
         return cli.fail(ExitFailed, QStringLiteral("%1 cannot be restored: %2").arg(path, reason));
+    if (const QStringList problems = SettingsRestore::implausibilities(backup.data());
+        !problems.isEmpty() && !parser.isSet(ForceOption))
+        return cli.fail(ExitFailed,
+                        QStringLiteral("%1 does not look like the settings of a VRC: %2 Give "
+                                       "--force to restore it anyway.")
+                            .arg(path, problems.join(u' ')));
     if (const int status = checkPassword(cli, parser); status != ExitOk)
         return status;
     if (const int status = cli.open(); status != ExitOk)
@@ -130,8 +140,9 @@ QList<Command> settingsCommands()
         {QStringLiteral("restore"), QStringLiteral("FILE"),
          QStringLiteral("write a backup into the VRC"),
          QStringLiteral("Writes a backup back into the VRC after the service password: shows "
-                        "what changes, refuses a backup of another serial number without "
-                        "--force, keeps the current settings in the backups folder, writes, "
+                        "what changes, refuses a backup of another serial number, or one with "
+                        "an unknown type or empty coefficients, without --force, keeps the current "
+                        "settings in the backups folder, writes, "
                         "reads back and compares."),
          [](QCommandLineParser &parser) {
              parser.addOption(PasswordStdinOption);

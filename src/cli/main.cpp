@@ -65,6 +65,33 @@ int usageError(const QString &text)
     return ExitUsage;
 }
 
+// No command begins `words`: name what is missing or unknown, the subcommand
+// of a command word ("program") when the first word is one.
+QString unknownCommandText(const QList<Command> &commands, const QStringList &words)
+{
+    QStringList subcommands;
+    for (const Command &command : commands) {
+        const QStringList name = command.name.split(u' ');
+        if (name.size() > 1 && name.first() == words.first())
+            subcommands << name.mid(1).join(u' ');
+    }
+    if (subcommands.isEmpty())
+        return QStringLiteral("no command \"%1\".").arg(words.first());
+    const QString choices = subcommands.join(QStringLiteral(", "));
+    if (words.size() == 1)
+        return QStringLiteral("%1: give a subcommand (%2).").arg(words.first(), choices);
+    return QStringLiteral("%1: no subcommand \"%2\" (%3).").arg(words.first(), words[1], choices);
+}
+
+// The most positional arguments a usage such as "N [FILE]" admits; -1 for
+// no limit ("KEY...").
+int maxArguments(const QString &usage)
+{
+    if (usage.contains(QLatin1String("...")))
+        return -1;
+    return int(usage.split(u' ', Qt::SkipEmptyParts).size());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -113,7 +140,7 @@ int main(int argc, char *argv[])
     int taken = 0;
     const Command *command = findCommand(commands, words, &taken);
     if (!command)
-        return usageError(QStringLiteral("no command \"%1\".").arg(words.first()));
+        return usageError(unknownCommandText(commands, words));
     QCommandLineParser options;
     options.setApplicationDescription(command->description);
     const QCommandLineOption commandHelp = options.addHelpOption();
@@ -129,6 +156,12 @@ int main(int argc, char *argv[])
                             << Qt::flush;
         return ExitOk;
     }
+
+    // Every command refuses what it would not read, rather than ignore it.
+    const QStringList arguments = options.positionalArguments();
+    if (const int most = maxArguments(command->arguments); most >= 0 && arguments.size() > most)
+        return usageError(QStringLiteral("%1: unexpected argument \"%2\".")
+                              .arg(command->name, arguments.at(most)));
 
     QString error;
     bool imageInUse = false;

@@ -39,15 +39,18 @@ bool standardInputIsTerminal()
     return ::isatty(STDIN_FILENO) != 0;
 }
 
-QString readSecretLine(const QString &prompt)
+std::optional<QString> readSecretLine(const QString &prompt)
 {
     QTextStream in(stdin);
     QTextStream err(stderr);
     HiddenInput hidden;
     if (hidden.isTerminal())
         err << prompt << Qt::flush;
-    const QString line = in.readLine(MaxSecretLine);
+    QString line;
+    const bool read = in.readLineInto(&line, MaxSecretLine);
     if (hidden.isTerminal())
         err << Qt::endl;
+    if (!read)
+        return std::nullopt;
     return line;
 }

@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <optional>
+
 // Far more than a password holds; the rest of a longer line is not read.
 inline constexpr qint64 MaxSecretLine = 256;
 
-// Reads one line from standard input. On a terminal, `prompt` is shown on
-// standard error first and the typed characters are not echoed.
-QString readSecretLine(const QString &prompt);
+// Reads one line from standard input, without its line end; none when the
+// input ended before a line. On a terminal, `prompt` is shown on standard
+// error first and the typed characters are not echoed.
+std::optional<QString> readSecretLine(const QString &prompt);
 bool standardInputIsTerminal();

@@ -77,3 +77,8 @@ bool saveWholeFile(const QString &path, const QByteArray &content, QString *erro
         writeThrough(path, old, nullptr);
     return false;
 }
+
+QString withDefaultSuffix(const QString &path, const QString &suffix)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+}

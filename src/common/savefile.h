@@ -11,3 +11,7 @@
 // anything failed, with the system's reason in `error`, so the user is never
 // told a file was saved that was not.
 bool saveWholeFile(const QString &path, const QByteArray &content, QString *error = nullptr);
+
+// `path` with ".suffix" added when its file name has no suffix of its own, as
+// a file dialog that offers one kind of file would add it.
+QString withDefaultSuffix(const QString &path, const QString &suffix);

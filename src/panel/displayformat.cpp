@@ -127,7 +127,7 @@ QByteArray csvContent(const QList<int> &values)
     return content;
 }
 
-bool writeCsvFile(const QString &path, const QList<int> &values)
+bool writeCsvFile(const QString &path, const QList<int> &values, QString *error)
 {
-    return saveWholeFile(path, csvContent(values));
+    return saveWholeFile(path, csvContent(values), error);
 }

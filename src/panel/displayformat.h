@@ -43,4 +43,4 @@ char rangeLetter(int range);
 QByteArray csvLine(int number, qint32 v);
 QByteArray csvContent(const QList<int> &values);
 // False when the file could not be written completely; the old file, if any, is kept then.
-bool writeCsvFile(const QString &path, const QList<int> &values);
+bool writeCsvFile(const QString &path, const QList<int> &values, QString *error = nullptr);

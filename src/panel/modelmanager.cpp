@@ -1,6 +1,7 @@
 #include "panel/modelmanager.h"
 
 #include "common/prompts.h"
+#include "common/savefile.h"
 #include "device/calibratorsettings.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
@@ -252,12 +253,14 @@ void ModelManager::onClearValues(int)
 
 void ModelManager::onExportValues(int)
 {
-    const QString path
-        = prompts().saveFileName(nullptr, tr("Save values"), tr("Excel CSV (*.csv)"));
+    QString path = prompts().saveFileName(nullptr, tr("Save values"), tr("Excel CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    if (!writeCsvFile(path, m_results->values()))
+    path = withDefaultSuffix(path, QStringLiteral("csv"));
+    QString reason;
+    if (!writeCsvFile(path, m_results->values(), &reason))
         prompts().warning(
             nullptr, tr("Error"),
-            tr("The values could not be saved to %1.").arg(QDir::toNativeSeparators(path)));
+            tr("The values could not be saved to %1.").arg(QDir::toNativeSeparators(path)) + u'\n'
+                + reason);
 }

@@ -2,6 +2,9 @@
 
 #include "device/devicetype.h"
 #include "device/qcalibrator.h"
+#include "service/coefficienttables.h"
+
+#include <QCoreApplication>
 
 #include <cstring>
 
@@ -43,6 +46,25 @@ Result restore(QCalibrator &link, const CalibratorSettings &backup)
     const bool same
         = link.readSettings() && std::memcmp(link.settingsImage(), image.data(), image.size()) == 0;
     return same ? Result::Restored : Result::ReadBackDiffers;
+}
+
+QStringList implausibilities(const unsigned char *image)
+{
+    QStringList problems;
+    const auto type = qint32(imageU32(image, L::DeviceType));
+    if (deviceTypeDesignation(type).isEmpty())
+        problems << QCoreApplication::translate("SettingsRestore",
+                                                "Its device type code %1 is no known VRC type.")
+                        .arg(imageU32(image, L::DeviceType));
+    QStringList empty;
+    for (int i = 0; i < Coefficients::Count; ++i)
+        if (Coefficients::isRowUsed(type, i) && imageU32(image, L::coefficientOffset(i)) == 0)
+            empty << QStringLiteral("R%1").arg(i + 1);
+    if (!empty.isEmpty())
+        problems << QCoreApplication::translate("SettingsRestore",
+                                                "Calibration coefficients in use are 0: %1.")
+                        .arg(empty.join(QStringLiteral(", ")));
+    return problems;
 }
 
 QStringList differences(const unsigned char *from, const unsigned char *to)

@@ -18,6 +18,13 @@ enum class Result { Restored, WriteFailed, ReadBackDiffers };
 // read failed.
 Result restore(QCalibrator &link, const CalibratorSettings &backup);
 
+// What makes an image unfit to be an instrument's settings, one translated
+// sentence each, as the Service page checks what it writes: a device type
+// without a designation, and coefficient rows that the type uses but that
+// hold 0. Empty for a plausible image. An erased (all 0xFF) or zeroed image
+// fails both.
+QStringList implausibilities(const unsigned char *image);
+
 // What storing `to` over `from` changes, one line each: the serial number,
 // the device type, each coefficient in kOhm, and whether anything else that a
 // restore writes differs (the firmware version is not written).

@@ -17,7 +17,7 @@ class SimClock;
 class VirtualInstrument : public VirtualHidDevice
 {
 public:
-    static constexpr int DefaultSerialNumber = 251204; // six digits, as the serial field holds
+    static constexpr int DefaultSerialNumber = 251204;
     static constexpr int DefaultFirmwareVersion = 263;
     // Time the instrument needs to leave the bus and come back after a restart.
     static constexpr qint64 RestartMs = 2000;

@@ -1,0 +1,135 @@
+#include "common/readfile.h"
+#include "common/savefile.h"
+#include "filesizelimit.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestSaveFile : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void savesWhole()
+    {
+        const QByteArray content = QByteArray(100000, 'a') + "end";
+        QString error;
+        QVERIFY(saveWholeFile(path(QStringLiteral("whole.bin")), content, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(contentOf(path(QStringLiteral("whole.bin"))), content);
+    }
+
+    // A disk that fills up during the save: the save fails, says why, and the
+    // file it would have replaced keeps every byte; no half file is left.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("room");
+        QTest::newRow("new file, no room at all") << false << 0;
+        QTest::newRow("new file, room for a part") << false << 1000;
+        QTest::newRow("over a file, no room at all") << true << 0;
+        QTest::newRow("over a file, room for a part") << true << 1000;
+        QTest::newRow("over a file, room for all but the last byte") << true << 4999;
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, existing);
+        QFETCH(int, room);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("target.qx"));
+        const QByteArray old("the old content\n");
+        if (existing)
+            writePlain(target, old);
+        QString error;
+        bool saved = true;
+        {
+            const FileSizeLimit full {rlim_t(room)};
+            saved = saveWholeFile(target, QByteArray(5000, 'n'), &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QFileInfo::exists(target), existing);
+        if (existing)
+            QCOMPARE(contentOf(target), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+    }
+
+    // A pipe or a device is never replaced by a regular file, nor written into.
+    void specialTargetsAreRefused()
+    {
+        const QString fifo = path(QStringLiteral("target.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString &target : {fifo, QStringLiteral("/dev/full"), m_dir.path()}) {
+            QString error;
+            QVERIFY2(!saveWholeFile(target, "data", &error), qPrintable(target));
+            QCOMPARE(error, fileReadCause(FileRead::NotRegular));
+        }
+        QFileInfo device(QStringLiteral("/dev/full"));
+        QVERIFY(device.exists() && !device.isFile());
+        QVERIFY(!QFileInfo(fifo).isFile());
+    }
+
+    void reads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("within the limit") << "ten.bin" << qint64(10) << int(FileRead::Ok);
+        QTest::newRow("one byte over") << "ten.bin" << qint64(9) << int(FileRead::TooLarge);
+        QTest::newRow("missing") << "missing.bin" << qint64(10) << int(FileRead::NotFound);
+        QTest::newRow("a folder") << "." << qint64(10) << int(FileRead::NotRegular);
+        QTest::newRow("a named pipe") << "pipe" << qint64(10) << int(FileRead::NotRegular);
+        QTest::newRow("an endless device")
+            << "/dev/zero" << qint64(10) << int(FileRead::NotRegular);
+    }
+
+    void reads()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, limit);
+        QFETCH(int, outcome);
+        writePlain(path(QStringLiteral("ten.bin")), "0123456789");
+        const QString fifo = path(QStringLiteral("pipe"));
+        if (!QFileInfo::exists(fifo))
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString file = name.startsWith(u'/') ? name : path(name);
+        QByteArray content("stale");
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(int(readWholeFile(file, limit, &content)), outcome);
+        // A pipe without a writer would hold the caller until someone writes.
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(content, outcome == int(FileRead::Ok) ? QByteArray("0123456789") : QByteArray());
+        QCOMPARE(fileReadCause(FileRead(outcome)).isEmpty(), outcome == int(FileRead::Ok));
+    }
+};
+
+VRC_TEST(TestSaveFile)
+#include "tst_savefile.moc"
