@@ -44,9 +44,13 @@ int leadingInt(QByteArrayView text)
 
 QList<Line> read(const QByteArray &raw)
 {
+    // Editors on Windows begin a file with the UTF-8 byte-order mark; it is no
+    // part of the first line, which would otherwise lose its tag.
+    static constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+    constexpr qsizetype MarkBytes = sizeof ByteOrderMark - 1;
     // CR LF counts as one line end before the pieces are cut, so that a CR
     // never lands at the end of a piece and stays in its line.
-    QByteArray content = raw;
+    QByteArray content = raw.startsWith(ByteOrderMark) ? raw.sliced(MarkBytes) : raw;
     content.replace("\r\n", "\n");
     QList<Line> lines;
     qsizetype at = 0;

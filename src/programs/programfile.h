@@ -32,8 +32,9 @@ Q_DECLARE_TYPEINFO(ProgramFile::Line, Q_RELOCATABLE_TYPE);
 namespace ProgramFile {
 
 // The tagged lines of a file in order; other lines are left out. Tags may be
-// in either case, line ends CR LF or LF; lines are taken in pieces of at most
-// 63 bytes, a longer line going on as a further one.
+// in either case, line ends CR LF or LF; a UTF-8 byte-order mark at the start
+// is skipped; lines are taken in pieces of at most 63 bytes, a longer line
+// going on as a further one.
 QList<Line> read(const QByteArray &content);
 
 // A file's program as its lines give it, before any limit of the editor: a

@@ -34,6 +34,7 @@ QREditor::QREditor(QWidget *parent, int number, bool validating)
     , m_remove(new QPushButton(QStringLiteral("-"), this))
     , m_layout(new QHBoxLayout(this))
     , m_label(new QLabel(tr("R"), this))
+    , m_minimumSelectorWidth(number != 0 ? NumberedSelectorWidth : SelectorWidth)
 {
     m_range->addItems(QStringList(Resistance::RangeCount, QString()));
     retranslate();
@@ -44,7 +45,8 @@ QREditor::QREditor(QWidget *parent, int number, bool validating)
     m_layout->addWidget(m_remove);
     m_add->setFixedWidth(ButtonWidth);
     m_remove->setFixedWidth(ButtonWidth);
-    m_range->setFixedWidth(SelectorWidth);
+    // The selector's hint then follows its item texts when the language changes.
+    m_range->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_layout->setContentsMargins(20, 0, 0, 0);
 
     connect(m_add, &QPushButton::clicked, this, &QREditor::onAddButton);
@@ -60,24 +62,45 @@ QREditor::QREditor(QWidget *parent, int number, bool validating)
         m_add->hide();
         m_remove->hide();
         m_label->setText(QStringLiteral("R%1").arg(number));
-        // Wide enough for "R29" and the longest range name in this font.
-        m_label->setFixedWidth(
-            qMax(NumberedLabelWidth,
-                 m_label->fontMetrics().horizontalAdvance(QStringLiteral("R29")) + 4));
-        m_range->setFixedWidth(qMax(NumberedSelectorWidth, m_range->sizeHint().width()));
         m_numbered = true;
         m_layout->setContentsMargins(8, 0, 8, 0);
     }
+    fitWidths();
     m_validating = validating;
     m_valid = !validating;
 }
 
-// Rows made before a language switch follow it too.
+// Rows made before a language switch follow it too, and are widened for the
+// new range names, which are longer in English than in Russian.
 void QREditor::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    switch (event->type()) {
+    case QEvent::LanguageChange:
         retranslate();
+        fitWidths();
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        // The children may learn of an application-wide change after this
+        // row does; measure once they all have.
+        QMetaObject::invokeMethod(this, &QREditor::fitWidths, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
     QWidget::changeEvent(event);
+}
+
+// The fixed widths are minimums: a range name or label that needs more in
+// this language, style and font gets it, so none is clipped.
+void QREditor::fitWidths()
+{
+    m_range->setFixedWidth(qMax(m_minimumSelectorWidth, m_range->sizeHint().width()));
+    if (m_numbered) {
+        m_label->setFixedWidth(
+            qMax(NumberedLabelWidth,
+                 m_label->fontMetrics().horizontalAdvance(QStringLiteral("R29")) + 4));
+    }
 }
 
 void QREditor::retranslate()
@@ -144,7 +167,10 @@ void QREditor::textChanged(const QString &text)
     if (busy)
         return;
     busy = true;
-    const auto done = qScopeGuard([] { busy = false; });
+    const auto done = qScopeGuard([this] {
+        forgetChangedValue();
+        busy = false;
+    });
 
     if (text.isEmpty()) {
         m_valid = false;
@@ -190,6 +216,7 @@ void QREditor::rangeChanged(int index)
     m_value->setText(text);
     setRange(index);
     m_lastText = m_value->text();
+    forgetChangedValue();
 }
 
 void QREditor::setRange(int range)
@@ -204,34 +231,54 @@ int QREditor::range() const
     return m_range->currentIndex();
 }
 
-void QREditor::showValue(int range, double number)
+void QREditor::showValue(int range, double number, quint64 kOhm)
 {
     setRange(range);
     if (number > 0)
         m_value->setText(Resistance::numberText(number));
     m_lastText = m_value->text();
+    m_set.reset();
+    if (kOhm > 0)
+        m_set = SetValue {kOhm, m_value->text(), range};
     m_value->setFocus(Qt::OtherFocusReason);
+}
+
+bool QREditor::holdsSetValue() const
+{
+    return m_set && m_set->range == range() && m_set->text == m_value->text();
+}
+
+// Once the user has changed the text or the range, the text rules for good,
+// even if it is typed back as it was shown.
+void QREditor::forgetChangedValue()
+{
+    if (!holdsSetValue())
+        m_set.reset();
 }
 
 void QREditor::setValue10k(int value10k)
 {
     const Resistance::Shown shown = Resistance::show10k(value10k);
-    showValue(shown.range, shown.number);
+    showValue(shown.range, shown.number, value10k > 0 ? quint64(value10k) * 10 : 0);
 }
 
 int QREditor::value10k() const
 {
+    if (holdsSetValue())
+        return int(m_set->kOhm / 10);
     return Resistance::value10k(m_value->text(), range());
 }
 
 void QREditor::setValueKOhm(unsigned kOhm)
 {
     const Resistance::Shown shown = Resistance::showKOhm(kOhm);
-    showValue(shown.range, shown.number);
+    showValue(shown.range, shown.number, kOhm);
 }
 
 quint64 QREditor::valueKOhm() const
 {
+    if (holdsSetValue())
+        return m_set->kOhm;
     return Resistance::valueKOhm(m_value->text(), range());
 }
 

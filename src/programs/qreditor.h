@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -20,6 +22,8 @@ public:
 
     QREditor(QWidget *parent, int number, bool validating);
 
+    // A value set here reads back exactly until the user changes the text or
+    // the range (or another value is set); the six digits shown may round it.
     void setValue10k(int value10k);
     int value10k() const;
     void setValueKOhm(unsigned kOhm);
@@ -59,8 +63,19 @@ protected:
 
 private:
     void retranslate();
-    void showValue(int range, double number);
+    void fitWidths();
+    void showValue(int range, double number, quint64 kOhm);
     void colourSelector(int range);
+    bool holdsSetValue() const;
+    void forgetChangedValue();
+
+    // The value of the last set, with the text and range it was shown in.
+    struct SetValue
+    {
+        quint64 kOhm;
+        QString text;
+        int range;
+    };
 
     QMyLineEdit *m_value;
     QComboBox *m_range;
@@ -69,6 +84,8 @@ private:
     QHBoxLayout *m_layout;
     QLabel *m_label;
     QString m_lastText;
+    std::optional<SetValue> m_set;
+    int m_minimumSelectorWidth;
     bool m_numbered = false;
     bool m_valid = false;
     bool m_validating = false;

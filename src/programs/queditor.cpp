@@ -9,8 +9,16 @@
 #include <QPushButton>
 
 namespace {
-// QIntValidator lets values above its top and group separators stay in the
-// field while typing, where voltage() would then read them wrongly.
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+// Whole volts. QIntValidator lets values above its top and group separators
+// stay in the field while typing, where voltage() would then read them
+// wrongly. A decimal separator (a comma, as people type it, or a point) may
+// end the number but no digit may follow it: refusing the separator itself
+// would let the digits typed after it join the number, so that 2,5 became 25.
 class VoltageValidator : public QIntValidator
 {
 public:
@@ -18,17 +26,28 @@ public:
 
     State validate(QString &input, int &) const override
     {
-        for (const QChar c : input) {
+        QStringView whole(input);
+        const bool separated = !whole.isEmpty() && isSeparator(whole.back());
+        if (separated)
+            whole.chop(1);
+        for (const QChar c : whole) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 return Invalid;
         }
-        if (input.isEmpty())
+        if (whole.isEmpty())
             return Intermediate;
         bool ok = false;
-        const int volts = input.toInt(&ok);
+        const int volts = whole.toInt(&ok);
         if (!ok || volts > top())
             return Invalid;
-        return volts < bottom() ? Intermediate : Acceptable;
+        return separated || volts < bottom() ? Intermediate : Acceptable;
+    }
+
+    // Leaving the field drops a separator that no fraction followed.
+    void fixup(QString &input) const override
+    {
+        if (!input.isEmpty() && isSeparator(input.back()))
+            input.chop(1);
     }
 };
 } // namespace
@@ -71,5 +90,9 @@ void QUEditor::setVoltage(int volts)
 
 int QUEditor::voltage() const
 {
-    return m_value->text().toInt();
+    // A separator the validator let end the number is no part of it.
+    QString text = m_value->text();
+    if (!text.isEmpty() && isSeparator(text.back()))
+        text.chop(1);
+    return text.toInt();
 }

@@ -3,33 +3,47 @@
 #include <QLocale>
 
 #include <cmath>
+#include <limits>
 
 namespace Resistance {
 namespace {
 // Guards decimal inputs such as 1.15 against their binary representation.
 constexpr double Nudge = 1e-7;
 
-// Digits after the decimal separator: the first point, or else the first comma.
+// Digits after the decimal separator. A number holds at most one, a point
+// or a comma (readNumber).
 int decimals(const QString &text)
 {
-    int at = text.indexOf(QLatin1Char('.'));
-    if (at < 0)
-        at = text.indexOf(QLatin1Char(','));
-    return at < 0 ? 0 : int(text.size()) - at - 1;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text[at] == QLatin1Char('.') || text[at] == QLatin1Char(','))
+            return int(text.size() - at - 1);
+    }
+    return 0;
 }
 } // namespace
 
 std::optional<double> readNumber(const QString &text)
 {
-    bool ok = false;
-    QLocale local;
-    local.setNumberOptions(QLocale::RejectGroupSeparator);
-    double x = local.toDouble(text, &ok);
-    if (!ok) {
-        QLocale c = QLocale::c();
-        c.setNumberOptions(QLocale::RejectGroupSeparator);
-        x = c.toDouble(text, &ok);
+    // Digits with at most one decimal separator, a point or a comma in every
+    // locale: the panel's keyboard has a comma key, and a comma taken for a
+    // group separator would make 2,5 into 25. No sign, exponent or blanks.
+    QString plain = text;
+    int separators = 0;
+    int digits = 0;
+    for (QChar &c : plain) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            c = QLatin1Char('.');
+            ++separators;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else {
+            return std::nullopt;
+        }
     }
+    if (digits == 0 || separators > 1)
+        return std::nullopt;
+    bool ok = false;
+    const double x = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(x))
         return std::nullopt;
     return x;
@@ -37,9 +51,9 @@ std::optional<double> readNumber(const QString &text)
 
 bool fitsRange(const QString &text, int range, bool coefficient)
 {
+    // readNumber takes no sign: a resistance is never negative.
     const std::optional<double> x = readNumber(text);
-    // A resistance is never negative, and the instrument would take it as one.
-    if (!x || *x < 0 || text.contains(QLatin1Char('-')))
+    if (!x)
         return false;
     const double whole = std::trunc(*x);
     const int d = decimals(text);
@@ -87,19 +101,27 @@ int value10k(const QString &text, int range)
     const std::optional<double> x = readNumber(text);
     if (!x)
         return 0;
-    const auto v = qint64(std::trunc((*x + Nudge) * 1e5));
+    // Far beyond every range: kept from overflowing the conversions below.
+    const double scaled = std::trunc((*x + Nudge) * 1e5);
+    if (scaled > 1e15)
+        return 0;
+    const auto v = qint64(scaled);
+    qint64 units = v;
     switch (range) {
     case KOhm:
-        return int(v / 1000000);
+        units = v / 1000000;
+        break;
     case MOhm:
-        return int(v / 1000);
-    case GOhm:
-        return int(v);
+        units = v / 1000;
+        break;
     case TOhm:
-        return int(v * 1000);
+        units = v * 1000;
+        break;
     default:
-        return int(v);
+        break;
     }
+    // More than a stored value holds reads as no value, never as a wrapped one.
+    return units <= std::numeric_limits<int>::max() ? int(units) : 0;
 }
 
 quint64 valueKOhm(const QString &text, int range)

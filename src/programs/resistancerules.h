@@ -11,7 +11,9 @@ namespace Resistance {
 enum Range { KOhm = 0, MOhm = 1, GOhm = 2, TOhm = 3 };
 inline constexpr int RangeCount = 4;
 
-// A typed number, read in the application's locale or else with a point.
+// A typed number: decimal digits with at most one separator, a point or a
+// comma, read the same in every locale; nothing else (no sign, exponent,
+// blanks or group separators).
 std::optional<double> readNumber(const QString &text);
 
 // Whether the text fits the range's digits. Coefficient rows admit three

@@ -26,16 +26,18 @@ SimulatedBench::ImageOutcome SimulatedBench::keepImageIn(const QString &path, QS
         qint64 pid = 0;
         QString host;
         QString application;
-        if (lock->error() == QLockFile::LockFailedError
-            && lock->getLockInfo(&pid, &host, &application))
+        if (lock->error() != QLockFile::LockFailedError)
+            *reason = QStringLiteral("%1 cannot be locked for this run.").arg(shown);
+        // A holder that has only just made the lock may not have named itself yet.
+        else if (!lock->getLockInfo(&pid, &host, &application))
+            *reason = QStringLiteral("%1 is in use by another program.").arg(shown);
+        else
             *reason
                 = QStringLiteral("%1 is in use by %2 (process %3 on %4).")
                       .arg(shown,
                            application.isEmpty() ? QStringLiteral("another program") : application)
                       .arg(pid)
                       .arg(host);
-        else
-            *reason = QStringLiteral("%1 cannot be locked for this run.").arg(shown);
         return ImageOutcome::InUse;
     }
     m_imageLock = std::move(lock);

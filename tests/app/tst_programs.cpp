@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -19,6 +20,7 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Direction = SimulatedTransport::Direction;
@@ -604,6 +606,44 @@ private slots:
         QFile saved(path);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), ProgramFile::write(TestProgram {"abc", Sample}));
+    }
+
+    // On a full disk the save says so and the file it would replace is kept;
+    // a name without a suffix gets ".qx".
+    void fullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "dut.qx", "Pold\r\n");
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        e.rig.prompts.fileNames = {path};
+        {
+            const FileSizeLimit full {10};
+            e.window.saveSettingsFile();
+        }
+        QCOMPARE(e.shown().last().title, QStringLiteral("Error"));
+        QVERIFY(e.shown().last().text.startsWith(QStringLiteral("The program could not be saved")));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("Pold\r\n"));
+
+        e.rig.prompts.fileNames = {dir.filePath(QStringLiteral("named"))};
+        e.window.saveSettingsFile();
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("named.qx"))));
+    }
+
+    // A named pipe is never opened: the window does not wait for a writer.
+    void aPipeIsNotOpened()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.qx"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        Editor e;
+        e.fill(QStringLiteral("abc"), Sample);
+        const TestProgram edited = e.window.editedProgram();
+        e.rig.prompts.fileNames = {fifo};
+        e.window.openSettingsFile();
+        QCOMPARE(e.window.editedProgram(), edited);
     }
 
     void fileThatCannotBeWrittenIsReported()

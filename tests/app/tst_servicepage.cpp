@@ -1,6 +1,7 @@
 // The Service page, the option menus, the version dialog, help and the
 // settings backups. The service password is accepted once per run, so these
 // tests have a process of their own and the gate is tried first.
+#include "filesizelimit.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -20,12 +21,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
 #include <cstring>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using Direction = SimulatedTransport::Direction;
 
@@ -178,21 +184,48 @@ private slots:
     void passwordIsSetFromStandardInput_data()
     {
         QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("room"); // bytes a file may grow to; -1 for no limit
         QTest::addColumn<int>("status");
-        QTest::newRow("well formed, lower case") << QByteArray("abcde12345\n") << 0;
-        QTest::newRow("too short") << QByteArray("abcde1234\n") << 2;
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("well formed, lower case")
+            << QByteArray("abcde12345\n") << -1 << 0 << QByteArray("Service password stored");
+        QTest::newRow("too short")
+            << QByteArray("abcde1234\n") << -1 << 2 << QByteArray("must be 10 characters");
         QTest::newRow("not Latin") << QByteArray("\xd0\x96"
                                                  "bcde12345\n")
-                                   << 2;
-        QTest::newRow("nothing") << QByteArray() << 2;
+                                   << -1 << 2 << QByteArray("must be 10 characters");
+        QTest::newRow("nothing") << QByteArray() << -1 << 2 << QByteArray("No service password");
+        QTest::newRow("empty line")
+            << QByteArray("\n") << -1 << 2 << QByteArray("No service password");
+        QTest::newRow("full disk")
+            << QByteArray("abcde12345\n") << 100 << 1 << QByteArray("could not be stored");
     }
 
     void passwordIsSetFromStandardInput()
     {
         QFETCH(QByteArray, input);
+        QFETCH(int, room);
         QFETCH(int, status);
+        QFETCH(QByteArray, said);
         QTemporaryDir config;
+        // What the file held before stays whatever fails.
+        const QString file = config.filePath(QStringLiteral("Kavrin/QX.conf"));
+        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("Kavrin"))));
+        const QByteArray before("[Settings]\nlang=1\n");
+        {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
         QProcess tool;
+        if (room >= 0)
+            tool.setChildProcessModifier([room] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit full {};
+                ::getrlimit(RLIMIT_FSIZE, &full);
+                full.rlim_cur = rlim_t(room);
+                ::setrlimit(RLIMIT_FSIZE, &full);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.remove(QStringLiteral("DISPLAY"));
@@ -205,12 +238,15 @@ private slots:
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitCode(), status);
 
-        QSettings stored(config.filePath(QStringLiteral("Kavrin/QX.conf")), QSettings::IniFormat);
+        QVERIFY((status == 0 ? tool.readAllStandardOutput() : tool.readAllStandardError())
+                    .contains(said));
+        QSettings stored(file, QSettings::IniFormat);
         QCOMPARE(ServicePassword::isSet(stored), status == 0);
+        QCOMPARE(stored.value(QStringLiteral("Settings/lang")).toInt(), 1);
         if (status == 0)
             QVERIFY(ServicePassword::matches(stored, QStringLiteral("ABCDE12345")));
         else
-            QVERIFY(!tool.readAllStandardError().isEmpty());
+            QCOMPARE(QFile(file).size(), before.size());
     }
 
     void fieldsFollowTheImageOnConnect()
@@ -388,6 +424,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::newRow("type 9 fills all 29") << 9;
         QTest::newRow("type 10 leaves R26 to R29") << 10;
+        QTest::newRow("type 7 keeps R20 to R29, whose defaults are 0") << 7;
         QTest::newRow("unknown type changes nothing") << 3;
     }
 
@@ -398,16 +435,101 @@ private slots:
         w.openService();
         QVERIFY(w.connect());
         w.rig.link.setDeviceType(type);
+        // A GOhm value: a row left alone keeps its range as well as its digits.
+        constexpr quint32 Kept = 19988000;
         for (QREditor *row : w.rows())
-            row->setValueKOhm(7);
+            row->setValueKOhm(Kept);
         w.rig.prompts.answers = {true};
         w.ui()->resetCoeffs->click();
         const std::optional<Coefficients::Defaults> table = Coefficients::defaults(type);
         for (int i = 0; i < 29; ++i) {
             const std::optional<qint32> value = table ? (*table)[i] : std::nullopt;
-            QCOMPARE(w.rows()[i]->valueKOhm(), value ? quint64(*value) * 10 : 7);
+            const bool filled = value && *value != 0;
+            QCOMPARE(w.rows()[i]->valueKOhm(), filled ? quint64(*value) * 10 : Kept);
+            if (!filled)
+                QCOMPARE(w.rows()[i]->range(), int(Resistance::GOhm));
         }
         QCOMPARE(w.commits(), 0);
+    }
+
+    // A type save with reset writes the defaults where the new type has them,
+    // and what the instrument held everywhere else, byte for byte.
+    void typeResetKeepsTheRowsWithoutDefaults()
+    {
+        ServiceWindow w(1);
+        auto &stored = w.rig.instrument.storedImage();
+        for (int i = 19; i < 29; ++i) // GOhm values, one with seven significant digits
+            qToLittleEndian<quint32>(i == 19 ? 19988123u : 19988000u + 1000u * i,
+                                     stored.data() + ImageLayout::coefficientOffset(i));
+        w.openService();
+        QVERIFY(w.connect());
+        const QByteArray before = w.rig.stored();
+        w.ui()->devType_cb->setCurrentIndex(deviceTypeListPosition(7));
+        w.rig.prompts.answers = {true, true};
+        w.ui()->saveType_btn->click();
+        QCOMPARE(w.lastText(), QStringLiteral("Saving completed."));
+        QCOMPARE(w.stored(ImageLayout::DeviceType), 7u);
+        const Coefficients::Defaults defaults = *Coefficients::defaults(7);
+        for (int i = 0; i < 29; ++i) {
+            const int at = ImageLayout::coefficientOffset(i);
+            const quint32 expected = i < 19
+                ? quint32(*defaults[i] * 10)
+                : imageU32(reinterpret_cast<const uchar *>(before.constData()), at);
+            QCOMPARE(w.stored(at), expected);
+        }
+    }
+
+    void serialNumbersOfAnyLengthAreKeptWhole_data()
+    {
+        QTest::addColumn<qint32>("held");
+        QTest::addColumn<QString>("typed"); // empty: saved as shown
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<quint32>("stored");
+        QTest::newRow("seven digits") << 2512047 << QString() << true << 2512047u;
+        QTest::newRow("ten digits") << 2147483647 << QString() << true << 2147483647u;
+        QTest::newRow("an erased field") << -1 << QString() << true << 0xFFFFFFFFu;
+        QTest::newRow("typed beyond 32 bits") << 2512047 << "2147483648" << false << 2512047u;
+    }
+
+    void serialNumbersOfAnyLengthAreKeptWhole()
+    {
+        QFETCH(qint32, held);
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        QFETCH(quint32, stored);
+        ServiceWindow w;
+        qToLittleEndian<qint32>(held,
+                                w.rig.instrument.storedImage().data() + ImageLayout::SerialNumber);
+        w.openService();
+        QVERIFY(w.connect());
+        QCOMPARE(w.ui()->snLineEdit->text(), QString::number(held));
+        if (!typed.isEmpty())
+            w.ui()->snLineEdit->setText(typed);
+        QCOMPARE(w.ui()->snLineEdit->hasAcceptableInput(), true);
+        w.rig.prompts.answers = {true};
+        w.ui()->saveSNbtn->click();
+        QCOMPARE(w.shown().last().title, saved ? QStringLiteral("Save") : QStringLiteral("Error"));
+        QCOMPARE(w.stored(ImageLayout::SerialNumber), stored);
+        QCOMPARE(w.commits(), saved ? 1 : 0);
+    }
+
+    // An instrument waiting for its firmware has sent no settings: nothing on
+    // the Service page may write them, and the window says why.
+    void serviceWritesAreOffInUpdateMode()
+    {
+        ServiceWindow w;
+        w.openService();
+        w.rig.instrument.powerUpInUpdateMode();
+        QVERIFY(w.connect());
+        QVERIFY(w.rig.link.isUpdateMode());
+        const std::initializer_list<QWidget *> writes {w.ui()->saveSNbtn, w.ui()->saveType_btn,
+                                                       w.ui()->saveCoeffs, w.ui()->doCalibrate};
+        for (QWidget *control : writes)
+            QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        QVERIFY(!w.ui()->action_backupSettings->isEnabled());
+        QVERIFY(!w.ui()->action_restoreSettings->isEnabled());
+        QVERIFY(w.window.statusBar()->currentMessage().contains(QStringLiteral("update mode")));
+        QVERIFY(w.ui()->fwUpdateOpenAction->isEnabled());
     }
 
     void selfTestAsksFirst()
@@ -440,6 +562,23 @@ private slots:
         QVERIFY(w.lastText().startsWith(QStringLiteral("The VRC settings could not be backed up")));
         QCOMPARE(w.commits(), 0);
         QCOMPARE(w.rig.link.serialNumber(), VirtualInstrument::DefaultSerialNumber);
+    }
+
+    // A full disk: the kept copy cannot be written, so the instrument is not.
+    void aFullDiskStopsAServiceWrite()
+    {
+        ServiceWindow w;
+        w.openService();
+        QVERIFY(w.connect());
+        w.ui()->snLineEdit->setText(QStringLiteral("1"));
+        w.rig.prompts.answers = {true};
+        {
+            const FileSizeLimit full {1000};
+            w.ui()->saveSNbtn->click();
+        }
+        QVERIFY(w.lastText().startsWith(QStringLiteral("The VRC settings could not be backed up")));
+        QCOMPARE(w.commits(), 0);
+        QVERIFY(backups().isEmpty()); // no empty or partial backup left behind
     }
 
     void optionMarksFollowTheStoredBytes_data()
@@ -536,6 +675,67 @@ private slots:
         QCOMPARE(catcher.opened, QList<QUrl>({QUrl::fromLocalFile(path)}));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QFile::remove(path);
+    }
+
+    // Backups by hand: said when done; on a full disk said too, and the file
+    // it would have replaced keeps every byte.
+    void manualBackupTellsTheOutcome()
+    {
+        QTemporaryDir dir;
+        ServiceWindow w;
+        QVERIFY(w.connect());
+        const QString path = dir.filePath(QStringLiteral("kept.vrcimg"));
+        w.rig.prompts.fileNames = {path};
+        w.ui()->action_backupSettings->trigger();
+        QCOMPARE(w.shown().last().kind, QStringLiteral("information"));
+        QVERIFY(w.lastText().contains(QDir::toNativeSeparators(path)));
+        const QByteArray first = backupImage(path);
+        QCOMPARE(first, w.rig.held());
+
+        w.rig.link.setSerialNumber(42);
+        w.rig.prompts.fileNames = {path};
+        {
+            const FileSizeLimit full {1000};
+            w.ui()->action_backupSettings->trigger();
+        }
+        QCOMPARE(w.shown().last().kind, QStringLiteral("warning"));
+        QVERIFY(w.lastText().startsWith(QStringLiteral("The VRC settings could not be saved")));
+        QCOMPARE(backupImage(path), first);
+    }
+
+    // A pipe is refused at once; a backup that no instrument could hold (a
+    // zeroed image with a sound checksum) only on the user's word.
+    void restoreRefusesWhatCannotBeRight()
+    {
+        QTemporaryDir dir;
+        ServiceWindow w;
+        w.openService();
+        QVERIFY(w.connect());
+        const QString fifo = dir.filePath(QStringLiteral("pipe.vrcimg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        w.rig.prompts.fileNames = {fifo};
+        w.ui()->action_restoreSettings->trigger();
+        QCOMPARE(w.shown().last().kind, QStringLiteral("warning"));
+        QVERIFY(w.lastText().endsWith(QStringLiteral("It is not a regular file.")));
+
+        const CalibratorSettings zeros {};
+        const QString zeroed = dir.filePath(QStringLiteral("zeros.vrcimg"));
+        QFile file(zeroed);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(SettingsBackup::encode(zeros.data()));
+        file.close();
+        for (const bool confirmed : {false, true}) {
+            w.shown().clear();
+            w.rig.prompts.fileNames = {zeroed};
+            w.rig.prompts.answers = {confirmed, false};
+            w.ui()->action_restoreSettings->trigger();
+            QCOMPARE(w.shown()[1].kind, QStringLiteral("confirm"));
+            QVERIFY(w.shown()[1].text.contains(QStringLiteral("device type code 0")));
+            QVERIFY(w.shown()[1].text.contains(QStringLiteral("R1, R2")));
+            // Refused: nothing more is asked. Confirmed: the usual questions follow.
+            QCOMPARE(w.shown().size(), confirmed ? 4 : 2);
+            QCOMPARE(w.commits(), 0);
+        }
     }
 
     void backupAndRestore()

@@ -1,3 +1,4 @@
+#include "clibench.h"
 #include "testmain.h"
 
 #include "common/settingskeys.h"
@@ -15,46 +16,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// One simulated instrument, kept in a file between runs of the tool.
-struct Bench
-{
-    QString path(const QString &name) const { return dir.filePath(name); }
-    QString image() const { return path(QStringLiteral("instrument.vrcimg")); }
-
-    Run run(const QStringList &args, const QByteArray &input = {}) const
-    {
-        QProcess process;
-        process.start(QStringLiteral(VRC_CLI_PATH),
-                      QStringList {"--simulate", "--sim-image", image()} + args);
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(60000);
-        return {process.exitCode(), process.readAllStandardOutput(),
-                process.readAllStandardError()};
-    }
-
-    QTemporaryDir dir;
-};
 
 const QByteArray SampleProgram = "PINSUL-TEST\r\nU500\r\nR100\r\nR1000\r\nR10000\r\nU1000\r\n"
                                  "R100000\r\nR1000000\r\n";
@@ -218,6 +179,11 @@ private slots:
         QTest::newRow("absent device") << QStringList {"--device", "/nonexistent", "info"} << 3;
         QTest::newRow("absent simulated device") << QStringList {"--device", "sim:2", "list"} << 3;
         QTest::newRow("named device") << QStringList {"--device", "sim:1", "info"} << 0;
+        QTest::newRow("a command word alone") << QStringList {"program"} << 2;
+        QTest::newRow("unknown subcommand") << QStringList {"program", "frob", "3"} << 2;
+        QTest::newRow("extra argument") << QStringList {"info", "extra"} << 2;
+        QTest::newRow("extra file") << QStringList {"program", "read", "1", "a.qx", "b.qx"} << 2;
+        QTest::newRow("extra slot") << QStringList {"program", "erase", "3", "4"} << 2;
         QTest::newRow("help") << QStringList {"--help"} << 0;
         QTest::newRow("command help") << QStringList {"restore", "--help"} << 0;
     }

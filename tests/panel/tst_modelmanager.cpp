@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "simrig.h"
 #include "statusreport.h"
 #include "testmain.h"
@@ -360,6 +361,36 @@ private slots:
         QCOMPARE(panel.rig.prompts.shown.size(), 2);
         QCOMPARE(panel.rig.prompts.shown[1].kind, QStringLiteral("warning"));
         QCOMPARE(panel.rig.prompts.shown[1].title, QStringLiteral("Error"));
+
+        // A full disk: reported, and the export it would have replaced is kept.
+        const QString kept = dir.filePath(QStringLiteral("kept.csv"));
+        {
+            QFile old(kept);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("1;1.000 M;100\r\n");
+        }
+        panel.apply(Status {1, 5, 0, number(1, 5)});
+        for (int i = 0; i < 20; ++i)
+            panel.manager->onSaveValue(0);
+        panel.rig.prompts.fileNames = {kept};
+        {
+            const FileSizeLimit full {100};
+            panel.manager->onExportValues(0);
+        }
+        QCOMPARE(panel.rig.prompts.shown.last().kind, QStringLiteral("warning"));
+        QFile old(kept);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("1;1.000 M;100\r\n"));
+    }
+
+    // A name typed without a suffix gets the one the dialog offers.
+    void exportAddsTheSuffix()
+    {
+        QTemporaryDir dir;
+        Panel panel;
+        panel.rig.prompts.fileNames = {dir.filePath(QStringLiteral("values"))};
+        panel.manager->onExportValues(0);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("values.csv"))));
     }
 
     void onlyAChangedByteSumRedraws()

@@ -68,6 +68,15 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("Pabc\r\nU1000\r\nR5") << abc;
         QTest::newRow("junk lines")
             << QByteArray("Pabc\r\n# note\r\n\r\nX12\r\n U7\r\nU1000\r\n5\r\nR5\r\n") << abc;
+        // Editors on Windows begin a file with the UTF-8 byte-order mark.
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "Pabc\r\nU1000\r\nR5\r\n")
+                                         << abc;
+        QTest::newRow("byte-order mark only at the start") << QByteArray("\xEF\xBB\xBF"
+                                                                         "Pabc\r\n\xEF\xBB\xBF"
+                                                                         "U7\r\nU1000\r\nR5\r\n")
+                                                           << abc;
+        QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList();
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("only line ends") << QByteArray("\r\n\n\r\n") << QStringList();
         QTest::newRow("missing name line")
@@ -93,6 +102,9 @@ private slots:
             << QStringList {"P:" + QString::fromLatin1(name62), "R:5"};
         QTest::newRow("63-character line")
             << (QByteArray("P") + name62 + "\r\nR5\r\n")
+            << QStringList {"P:" + QString::fromLatin1(name62), "R:5"};
+        QTest::newRow("byte-order mark and a 63-character line")
+            << (QByteArray("\xEF\xBB\xBF") + "P" + name62 + "\r\nR5\r\n")
             << QStringList {"P:" + QString::fromLatin1(name62), "R:5"};
         const QByteArray name61(61, 'n');
         QTest::newRow("62-character line")
@@ -165,6 +177,9 @@ private slots:
         QTest::addColumn<TestProgram>("program");
         QTest::newRow("no name line")
             << QByteArray("U5\r\nR1\r\n") << false << TestProgram {"", {{5, {1}}}};
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "PMEGGER-10\r\nU2500\r\nR123450\r\n")
+                                         << true << TestProgram {"MEGGER-10", {{2500, {123450}}}};
         QTest::newRow("the last name counts")
             << QByteArray("Pone\nPtwo\n") << true << TestProgram {"two", {}};
         QTest::newRow("resistance before any voltage opens a group")

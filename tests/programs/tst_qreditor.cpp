@@ -5,10 +5,13 @@
 #include "testmain.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 using namespace Resistance;
 
@@ -53,6 +56,50 @@ void clear(QREditor &row)
 {
     while (!row.text().isEmpty())
         QTest::keyClick(row.valueField(), Qt::Key_Backspace);
+}
+
+const QStringList EnglishRanges {"KOhm", "MOhm", "GOhm", "TOhm"};
+const QStringList RussianRanges {"КОм", "МОм", "ГОм", "ТОм"};
+
+// The Russian range names, as the catalogue gives them.
+class RussianRangeNames : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QREditor") != 0)
+            return {};
+        const qsizetype at = EnglishRanges.indexOf(QLatin1String(source));
+        return at < 0 ? QString() : RussianRanges[at];
+    }
+};
+
+// A language switch reaches the widgets through posted events.
+void switchLanguage(QTranslator *russian, bool on)
+{
+    if (on)
+        QCoreApplication::installTranslator(russian);
+    else
+        QCoreApplication::removeTranslator(russian);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+// What a selector holding these names needs in the style and font given.
+int neededWidth(const QStringList &names, const QFont &font)
+{
+    QComboBox probe;
+    probe.setFont(font);
+    probe.addItems(names);
+    return probe.sizeHint().width();
+}
+
+QStringList itemTexts(const QComboBox *selector)
+{
+    QStringList texts;
+    for (int i = 0; i < selector->count(); ++i)
+        texts.append(selector->itemText(i));
+    return texts;
 }
 
 } // namespace
@@ -308,6 +355,216 @@ private slots:
         QCOMPARE(row.text(), text);
         QVERIFY(row.fitsRange(row.text()));
         QCOMPARE(row.valueKOhm(), quint64(value));
+    }
+
+    // A comma is the decimal separator typed in this interface, whatever the
+    // locale the program runs in; it was once dropped, making 2,5 into 25.
+    void commaTypedInEveryLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("coefficient");
+        QTest::addColumn<int>("startRange");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tenKiloOhms");
+        QTest::addColumn<quint64>("kiloOhms");
+
+        const QList<std::pair<const char *, QLocale>> locales {
+            {"C", QLocale::c()},
+            {"English", QLocale(QLocale::English, QLocale::UnitedStates)},
+            {"Russian", QLocale(QLocale::Russian, QLocale::Russia)}};
+        for (const auto &[name, locale] : locales) {
+            const QByteArray in = QByteArray(", ") + name;
+            QTest::newRow("coefficient 2,5 GOhm" + in) << locale << true << int(GOhm) << "2,5"
+                                                       << "2,5" << 250000 << quint64(2500000);
+            QTest::newRow("coefficient 2,5 then g" + in) << locale << true << int(MOhm) << "2,5g"
+                                                         << "2,5" << 250000 << quint64(2500000);
+            QTest::newRow("program 2,5 GOhm" + in) << locale << false << int(GOhm) << "2,5"
+                                                   << "2,5" << 250000 << quint64(2500000);
+            QTest::newRow("program 1,05 MOhm" + in) << locale << false << int(MOhm) << "1,05"
+                                                    << "1,05" << 105 << quint64(1050);
+            QTest::newRow("a point after a comma is refused" + in)
+                << locale << false << int(GOhm) << "1,2.3"
+                << "1,23" << 123000 << quint64(1230000);
+            QTest::newRow("a second comma is refused" + in) << locale << true << int(MOhm) << "1,,5"
+                                                            << "1,5" << 150 << quint64(1500);
+        }
+    }
+
+    void commaTypedInEveryLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, coefficient);
+        QFETCH(int, startRange);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(int, tenKiloOhms);
+        QFETCH(quint64, kiloOhms);
+
+        const DefaultLocale scope(locale);
+        QREditor row(nullptr, coefficient ? Coefficient : 0, !coefficient);
+        row.setRange(startRange);
+        type(row, keys);
+        QCOMPARE(row.text(), text);
+        QCOMPARE(row.value10k(), tenKiloOhms);
+        QCOMPARE(row.valueKOhm(), kiloOhms);
+        if (!coefficient) {
+            QCOMPARE(paintedFieldBase(row), rangeColour(row.range()));
+            QVERIFY(row.isValid());
+        }
+    }
+
+    // Saving a row the engineer did not touch writes back what the
+    // instrument holds, not the six digits the row shows.
+    void setValueReadsBackExactly_data()
+    {
+        QTest::addColumn<bool>("inKiloOhms"); // else in units of 10 kOhm
+        QTest::addColumn<quint64>("value");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("1234567 kOhm") << true << quint64(1234567) << "1.23457";
+        QTest::newRow("4294967295 kOhm") << true << quint64(4294967295) << "4.29497";
+        QTest::newRow("999 kOhm") << true << quint64(999) << "999";
+        QTest::newRow("999999999 kOhm") << true << quint64(999999999) << "1000";
+        QTest::newRow("99999999 x 10 kOhm") << false << quint64(99999999) << "1000";
+        QTest::newRow("123456789 x 10 kOhm") << false << quint64(123456789) << "1.23457";
+        QTest::newRow("2147483647 x 10 kOhm") << false << quint64(2147483647) << "21.4748";
+    }
+
+    void setValueReadsBackExactly()
+    {
+        QFETCH(bool, inKiloOhms);
+        QFETCH(quint64, value);
+        QFETCH(QString, text);
+
+        QREditor row(nullptr, Coefficient, false);
+        if (inKiloOhms)
+            row.setValueKOhm(unsigned(value));
+        else
+            row.setValue10k(int(value));
+        const quint64 kiloOhms = inKiloOhms ? value : value * 10;
+        QCOMPARE(row.text(), text);
+        QCOMPARE(row.valueKOhm(), kiloOhms);
+        QCOMPARE(quint64(row.value10k()), kiloOhms / 10);
+
+        // Keys the row refuses leave text and range as they were, and the value.
+        const QString unitOfRange = QString(QStringLiteral("kmgt")[row.range()]);
+        type(row, QStringLiteral("x") + unitOfRange);
+        QCOMPARE(row.text(), text);
+        QCOMPARE(row.valueKOhm(), kiloOhms);
+    }
+
+    void editReplacesTheSetValue()
+    {
+        // 1999999999 shows as 20 TOhm, which a program row may edit.
+        QREditor program(nullptr, 0, true);
+        program.setValue10k(1999999999);
+        QCOMPARE(program.text(), QStringLiteral("20"));
+        QCOMPARE(program.value10k(), 1999999999);
+        QTest::keyClick(program.valueField(), Qt::Key_Backspace);
+        QCOMPARE(program.value10k(), 200000000);
+        // Typed back as it was shown, the text still rules.
+        type(program, QStringLiteral("0"));
+        QCOMPARE(program.text(), QStringLiteral("20"));
+        QCOMPARE(program.value10k(), 2000000000);
+
+        QREditor coefficient(nullptr, Coefficient, false);
+        coefficient.setValueKOhm(1234567);
+        QTest::keyClick(coefficient.valueField(), Qt::Key_A, Qt::ControlModifier);
+        type(coefficient, QStringLiteral("1.2345"));
+        QCOMPARE(coefficient.text(), QStringLiteral("1.234"));
+        QCOMPARE(coefficient.valueKOhm(), quint64(1234000));
+    }
+
+    void rangeChangeReplacesTheSetValue_data()
+    {
+        QTest::addColumn<unsigned>("value");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint64>("kiloOhms");
+
+        QTest::newRow("trimmed") << 1234567u << int(MOhm) << "1.234" << quint64(1234);
+        QTest::newRow("text fits as it is")
+            << 1234567u << int(TOhm) << "1.234" << quint64(1234000000);
+        QTest::newRow("whole number") << 2000000u << int(MOhm) << "2" << quint64(2000);
+    }
+
+    void rangeChangeReplacesTheSetValue()
+    {
+        QFETCH(unsigned, value);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(quint64, kiloOhms);
+
+        QREditor row(nullptr, Coefficient, false);
+        row.setValueKOhm(value);
+        row.rangeSelector()->setCurrentIndex(to);
+        QCOMPARE(row.text(), text);
+        QCOMPARE(row.valueKOhm(), kiloOhms);
+        // Going back does not bring the set value back.
+        row.rangeSelector()->setCurrentIndex(GOhm);
+        QCOMPARE(row.valueKOhm(), Resistance::valueKOhm(row.text(), GOhm));
+    }
+
+    void anotherSetReplacesTheSetValue()
+    {
+        QREditor row(nullptr, Coefficient, false);
+        row.setValueKOhm(1234567);
+        row.setValue10k(123450);
+        QCOMPARE(row.valueKOhm(), quint64(1234500));
+        row.setValueKOhm(1234567);
+        // Nothing to show: kOhm is picked, and the text trimmed to it rules.
+        row.setValueKOhm(0);
+        QCOMPARE(row.range(), int(KOhm));
+        QCOMPARE(row.text(), QStringLiteral("1."));
+        QCOMPARE(row.valueKOhm(), quint64(1));
+    }
+
+    // The English range names are longer than the Russian ones: a row built
+    // in Russian and switched to English once showed "KOhr", "MOhn", "GOhn".
+    void selectorFitsEveryLanguage_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("coefficient row") << Coefficient;
+        QTest::newRow("program row") << 0;
+    }
+
+    void selectorFitsEveryLanguage()
+    {
+        QFETCH(int, number);
+        RussianRangeNames russian;
+        switchLanguage(&russian, true);
+        // The other tests run in the source language, whatever fails here.
+        const auto english = qScopeGuard([&russian] { switchLanguage(&russian, false); });
+        QREditor row(nullptr, number, number == 0);
+        const QComboBox *selector = row.rangeSelector();
+        QCOMPARE(itemTexts(selector), RussianRanges);
+        QVERIFY(selector->width() >= neededWidth(RussianRanges, selector->font()));
+
+        switchLanguage(&russian, false);
+        QCOMPARE(itemTexts(selector), EnglishRanges);
+        QVERIFY2(selector->width() >= neededWidth(EnglishRanges, selector->font()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(selector->width())
+                                .arg(neededWidth(EnglishRanges, selector->font()))));
+
+        switchLanguage(&russian, true);
+        QCOMPARE(itemTexts(selector), RussianRanges);
+        QVERIFY(selector->width() >= neededWidth(RussianRanges, selector->font()));
+    }
+
+    void selectorFollowsTheFont()
+    {
+        QREditor row(nullptr, Coefficient, false);
+        QFont large = row.font();
+        large.setPointSize(large.pointSize() * 3);
+        row.setFont(large);
+        QCoreApplication::sendPostedEvents(&row);
+        const QComboBox *selector = row.rangeSelector();
+        QCOMPARE(selector->font().pointSize(), large.pointSize());
+        QVERIFY(selector->width() >= neededWidth(EnglishRanges, large));
+        const int r29 = QFontMetrics(large).horizontalAdvance(QStringLiteral("R29"));
+        QVERIFY(row.label()->width() > r29);
     }
 
     void buttonsAndKeysSignal()

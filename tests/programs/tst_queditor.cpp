@@ -29,7 +29,12 @@ private slots:
         QTest::newRow("negative") << "-5" << true;
         QTest::newRow("letter") << "5a" << true;
         QTest::newRow("decimal") << "5.5" << true;
-        QTest::newRow("group separator") << "1,000" << true;
+        QTest::newRow("comma and digits") << "1,000" << true;
+        QTest::newRow("trailing comma") << "1000," << false;
+        QTest::newRow("trailing point") << "1000." << false;
+        QTest::newRow("comma alone") << "," << false;
+        QTest::newRow("two separators") << "5,," << true;
+        QTest::newRow("above 5000 with a comma") << "5001," << true;
         QTest::newRow("blank") << "1 000" << true;
     }
 
@@ -54,8 +59,18 @@ private slots:
                                     << "600" << 600;
         QTest::newRow("fifth digit") << "50000"
                                      << "5000" << 5000;
-        QTest::newRow("group separator") << "1,000"
-                                         << "1000" << 1000;
+        // A separator stays in sight and no digit may follow it: a refused
+        // comma once let 1,000 V become 1000 V.
+        QTest::newRow("comma then digits") << "1,000"
+                                           << "1," << 1;
+        QTest::newRow("2,5") << "2,5"
+                             << "2," << 2;
+        QTest::newRow("point then digits") << "2.5"
+                                           << "2." << 2;
+        QTest::newRow("comma first") << ",5"
+                                     << "," << 0;
+        QTest::newRow("5000,0") << "5000,0"
+                                << "5000," << 5000;
         QTest::newRow("minus and letters") << "-1a0x"
                                            << "10" << 10;
     }
@@ -69,6 +84,19 @@ private slots:
         QTest::keyClicks(line.valueField(), keys);
         QCOMPARE(line.valueField()->text(), text);
         QCOMPARE(line.voltage(), voltage);
+    }
+
+    // Leaving the field, or Return, drops a separator no fraction followed.
+    void separatorDroppedWhenDone()
+    {
+        QUEditor line;
+        QSignalSpy finished(line.valueField(), &QLineEdit::editingFinished);
+        QTest::keyClicks(line.valueField(), QStringLiteral("2,5"));
+        QVERIFY(!line.valueField()->hasAcceptableInput());
+        QTest::keyClick(line.valueField(), Qt::Key_Return);
+        QCOMPARE(line.valueField()->text(), QStringLiteral("2"));
+        QCOMPARE(line.voltage(), 2);
+        QCOMPARE(finished.size(), 1);
     }
 
     void setVoltage()

@@ -10,7 +10,7 @@ class TestResistanceRules : public QObject
 {
     Q_OBJECT
 
-    // Pinned so that "," reads as a group separator whatever the machine's locale.
+    // Pinned for the tables that do not go through every locale themselves.
     DefaultLocale m_english {QLocale(QLocale::English, QLocale::UnitedStates)};
 
 private slots:
@@ -58,7 +58,9 @@ private slots:
         QTest::newRow("letters") << "abc" << int(MOhm) << false << false;
         QTest::newRow("negative") << "-1" << int(MOhm) << false << false;
         QTest::newRow("minus zero") << "-0" << int(KOhm) << false << false;
-        QTest::newRow("group separator") << "1,000" << int(MOhm) << false << false;
+        QTest::newRow("comma, three decimals") << "1,000" << int(MOhm) << false << false;
+        QTest::newRow("comma, three decimals, coefficient") << "1,000" << int(MOhm) << true << true;
+        QTest::newRow("comma and point") << "1,000.5" << int(GOhm) << false << false;
         QTest::newRow("unknown range") << "123456.789" << 4 << false << true;
         QTest::newRow("negative range index") << "123456.789" << -1 << false << true;
         QTest::newRow("unknown range, not a number") << "abc" << 4 << false << false;
@@ -228,31 +230,103 @@ private slots:
         QCOMPARE(numberText(shown.number), text);
     }
 
-    // The application's locale is tried first, a point second.
-    void commaLocale()
+    // A comma is the decimal separator people type; it reads the same in every
+    // locale the program may run in, never as a group separator.
+    void numbersInEveryLocale_data()
     {
-        const DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(readNumber(QStringLiteral("1,5")).value_or(-1), 1.5);
-        QCOMPARE(readNumber(QStringLiteral("1.5")).value_or(-1), 1.5);
-        QVERIFY(!readNumber(QStringLiteral("1.000,5")));
-        QVERIFY(fitsRange(QStringLiteral("1,25"), MOhm));
-        QVERIFY(!fitsRange(QStringLiteral("1,255"), MOhm));
-        QVERIFY(fitsRange(QStringLiteral("1,255"), MOhm, true));
-        QVERIFY(isAcceptable(QStringLiteral("1,05"), MOhm));
-        QVERIFY(!isAcceptable(QStringLiteral("1,07"), MOhm));
-        QCOMPARE(value10k(QStringLiteral("1,05"), MOhm), 105);
-        QCOMPARE(valueKOhm(QStringLiteral("2,56"), TOhm), quint64(2560000000));
-        // Shown texts keep the point, which still reads back.
-        QCOMPARE(numberText(1.05), QStringLiteral("1.05"));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number"); // -1: not a number
+
+        QTest::newRow("point") << "2.5" << 2.5;
+        QTest::newRow("comma") << "2,5" << 2.5;
+        QTest::newRow("whole") << "950" << 950.0;
+        QTest::newRow("trailing point") << "1." << 1.0;
+        QTest::newRow("trailing comma") << "1," << 1.0;
+        QTest::newRow("leading comma") << ",5" << 0.5;
+        QTest::newRow("comma, three digits after") << "1,000" << 1.0;
+        QTest::newRow("point alone") << "." << -1.0;
+        QTest::newRow("comma alone") << "," << -1.0;
+        QTest::newRow("empty") << "" << -1.0;
+        QTest::newRow("comma and point") << "1,000.5" << -1.0;
+        QTest::newRow("point and comma") << "1.000,5" << -1.0;
+        QTest::newRow("two commas") << "1,2,3" << -1.0;
+        QTest::newRow("two points") << "1.2.3" << -1.0;
+        QTest::newRow("minus") << "-1" << -1.0;
+        QTest::newRow("plus") << "+1" << -1.0;
+        QTest::newRow("exponent") << "1e2" << -1.0;
+        QTest::newRow("blank group separator") << "1 000" << -1.0;
+        QTest::newRow("no-break space group separator") << "1\u00a0000" << -1.0;
+        QTest::newRow("leading blank") << " 1" << -1.0;
+        QTest::newRow("letters") << "abc" << -1.0;
+        QTest::newRow("infinity") << "inf" << -1.0;
+        QTest::newRow("very long") << QString(400, QLatin1Char('9')) << -1.0;
+    }
+
+    void numbersInEveryLocale()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        for (const QLocale &locale :
+             {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+              QLocale(QLocale::Russian, QLocale::Russia)}) {
+            const DefaultLocale scope(locale);
+            QCOMPARE(readNumber(text).value_or(-1), number);
+        }
+    }
+
+    // The conversions and the digit rule take a comma where they take a point.
+    void commaInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<bool>("fitsProgram");
+        QTest::addColumn<bool>("fitsCoefficient");
+        QTest::addColumn<int>("tenKiloOhms");
+        QTest::addColumn<quint64>("kiloOhms");
+
+        QTest::newRow("2,5 GOhm") << "2,5" << int(GOhm) << true << true << 250000
+                                  << quint64(2500000);
+        QTest::newRow("1,05 MOhm") << "1,05" << int(MOhm) << true << true << 105 << quint64(1050);
+        QTest::newRow("1,255 MOhm")
+            << "1,255" << int(MOhm) << false << true << 125 << quint64(1255);
+        QTest::newRow("2,56 TOhm")
+            << "2,56" << int(TOhm) << true << true << 256000000 << quint64(2560000000);
+        QTest::newRow("50, kOhm") << "50," << int(KOhm) << true << true << 5 << quint64(50);
+        QTest::newRow("50,5 kOhm") << "50,5" << int(KOhm) << false << false << 5 << quint64(51);
+        QTest::newRow("2,5.1 GOhm") << "2,5.1" << int(GOhm) << false << false << 0 << quint64(0);
+    }
+
+    void commaInEveryLocale()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, range);
+        QFETCH(bool, fitsProgram);
+        QFETCH(bool, fitsCoefficient);
+        QFETCH(int, tenKiloOhms);
+        QFETCH(quint64, kiloOhms);
+        for (const QLocale &locale :
+             {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+              QLocale(QLocale::Russian, QLocale::Russia)}) {
+            const DefaultLocale scope(locale);
+            QCOMPARE(fitsRange(text, range), fitsProgram);
+            QCOMPARE(fitsRange(text, range, true), fitsCoefficient);
+            QCOMPARE(value10k(text, range), tenKiloOhms);
+            QCOMPARE(valueKOhm(text, range), kiloOhms);
+            // The comma is on the program grid where the point is.
+            QString pointed = text;
+            pointed.replace(QLatin1Char(','), QLatin1Char('.'));
+            QCOMPARE(isAcceptable(text, range), isAcceptable(pointed, range));
+        }
+        // Shown texts keep the point, which reads back the same.
         QCOMPARE(value10k(numberText(1.05), MOhm), 105);
     }
 
-    void pointLocale()
+    void farBeyondEveryRange()
     {
-        QCOMPARE(readNumber(QStringLiteral("1.5")).value_or(-1), 1.5);
-        QVERIFY(!readNumber(QStringLiteral("1,5")));
-        QVERIFY(!readNumber(QStringLiteral("1,000.5")));
-        QVERIFY(!readNumber(QStringLiteral("")));
+        // No wrap-around into a plausible value, no overflow on the way.
+        QCOMPARE(value10k(QStringLiteral("21.5"), TOhm), 0);
+        QCOMPARE(value10k(QString(300, QLatin1Char('9')), TOhm), 0);
+        QCOMPARE(valueKOhm(QString(300, QLatin1Char('9')), TOhm), quint64(0));
     }
 };
 
