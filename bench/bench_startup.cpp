@@ -1,16 +1,20 @@
 // Whole-process costs of vrc-panel, each child started from exec on an X
 // server (our own Xvfb when DISPLAY is unset) with a fresh settings folder.
 //
-// BM_StartUpToFirstFrame - budget: ratio <= 1.3 and rss_ratio <= 1.3.
+// BM_StartUpToFirstFrame - budget: ratio <= 1.05 and rss_ratio <= 1.3.
 //   Exec to the first frame on the X server (the FirstFrame variable makes the
-//   child exit there), vrc-panel next to bench_minimal_window, a Qt window of
-//   the same size showing one line of text (a QLabel): every real window
-//   draws text, and the first text initialises the fonts, which an empty
-//   window never pays. Each iteration runs both, in alternating order.
-//   One unmeasured run of each first, so that both find the page cache warm.
+//   child exit there) of three programs in each iteration, in rotating order:
+//   vrc-panel; bench_form_window, the main window's form set up on a plain
+//   QMainWindow and nothing else, the floor that the form as specified sets
+//   (ratio = vrc-panel / form); and bench_minimal_window, a Qt window of the
+//   same size showing one line of text (a QLabel), reported beside it
+//   (minimal_ratio): every real window draws text, and the first text
+//   initialises the fonts, which an empty window never pays. Memory is
+//   budgeted against the minimal window (rss_ratio).
+//   One unmeasured run of each first, so that all find the page cache warm.
 //   The counters are medians over the iterations (a build or a hiccup on the
 //   same machine hits single runs; the median ignores it), the ratios medians
-//   of each iteration's pair; the time column is the mean of vrc-panel's runs.
+//   of each iteration's pairs; the time column is the mean of vrc-panel's runs.
 // BM_IdleWhileConnected - budget: ratio = cpu_percent / 0.5 <= 1.
 //   CPU of `vrc-panel --simulate` over 10 s once it is connected, all threads.
 //   xserver_cpu_percent is what Xvfb spent meanwhile, when it is ours.
@@ -253,51 +257,64 @@ Run runToFirstFrame(const std::string &program)
 constexpr char FailedChild[] = "a child did not end with status 0 after its first frame, or its "
                                "peak RSS was not above ours";
 
+// The runs of one program over the iterations.
+struct Series
+{
+    std::string path;
+    std::vector<double> ms, cpuMs, rssMb;
+    Run last;
+
+    void add(const Run &run)
+    {
+        last = run;
+        ms.push_back(run.wallMs);
+        cpuMs.push_back(run.cpuMs);
+        rssMb.push_back(run.maxRssMb);
+    }
+};
+
 void BM_StartUpToFirstFrame(benchmark::State &state)
 {
-    const std::string program = VRC_PANEL_PATH;
-    const std::string minimal = MINIMAL_WINDOW_PATH;
-    // Warm-up: loads both programs and their libraries into the page cache.
-    if (!runToFirstFrame(minimal).ok || !runToFirstFrame(program).ok) {
-        state.SkipWithError(FailedChild);
-        return;
-    }
-    std::vector<double> programMs, minimalMs, ratio, programCpu, minimalCpu, cpuRatio, programRss,
-        minimalRss, rssRatio;
-    bool programFirst = false;
-    for (auto _ : state) {
-        Run p, m;
-        if (programFirst) {
-            p = runToFirstFrame(program);
-            m = runToFirstFrame(minimal);
-        } else {
-            m = runToFirstFrame(minimal);
-            p = runToFirstFrame(program);
-        }
-        programFirst = !programFirst;
-        if (!p.ok || !m.ok) {
+    Series program, form, minimal;
+    program.path = VRC_PANEL_PATH;
+    form.path = FORM_WINDOW_PATH;
+    minimal.path = MINIMAL_WINDOW_PATH;
+    Series *const all[] = {&program, &form, &minimal};
+    // Warm-up: loads the programs and their libraries into the page cache.
+    for (const Series *series : all) {
+        if (!runToFirstFrame(series->path).ok) {
             state.SkipWithError(FailedChild);
             return;
         }
-        state.SetIterationTime(p.wallMs / 1e3);
-        programMs.push_back(p.wallMs);
-        minimalMs.push_back(m.wallMs);
-        ratio.push_back(p.wallMs / m.wallMs);
-        programCpu.push_back(p.cpuMs);
-        minimalCpu.push_back(m.cpuMs);
-        cpuRatio.push_back(p.cpuMs / m.cpuMs);
-        programRss.push_back(p.maxRssMb);
-        minimalRss.push_back(m.maxRssMb);
-        rssRatio.push_back(p.maxRssMb / m.maxRssMb);
     }
-    state.counters["program_ms"] = median(programMs);
-    state.counters["minimal_ms"] = median(minimalMs);
+    std::vector<double> ratio, cpuRatio, minimalRatio, rssRatio;
+    int first = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            Series &series = *all[(first + i) % 3];
+            series.add(runToFirstFrame(series.path));
+            if (!series.last.ok) {
+                state.SkipWithError(FailedChild);
+                return;
+            }
+        }
+        first = (first + 1) % 3;
+        state.SetIterationTime(program.last.wallMs / 1e3);
+        ratio.push_back(program.last.wallMs / form.last.wallMs);
+        cpuRatio.push_back(program.last.cpuMs / form.last.cpuMs);
+        minimalRatio.push_back(program.last.wallMs / minimal.last.wallMs);
+        rssRatio.push_back(program.last.maxRssMb / minimal.last.maxRssMb);
+    }
+    state.counters["program_ms"] = median(program.ms);
+    state.counters["form_ms"] = median(form.ms);
+    state.counters["minimal_ms"] = median(minimal.ms);
     state.counters["ratio"] = median(ratio);
-    state.counters["program_cpu_ms"] = median(programCpu);
-    state.counters["minimal_cpu_ms"] = median(minimalCpu);
+    state.counters["minimal_ratio"] = median(minimalRatio);
+    state.counters["program_cpu_ms"] = median(program.cpuMs);
+    state.counters["form_cpu_ms"] = median(form.cpuMs);
     state.counters["cpu_ratio"] = median(cpuRatio);
-    state.counters["program_rss_mb"] = median(programRss);
-    state.counters["minimal_rss_mb"] = median(minimalRss);
+    state.counters["program_rss_mb"] = median(program.rssMb);
+    state.counters["minimal_rss_mb"] = median(minimal.rssMb);
     state.counters["rss_ratio"] = median(rssRatio);
 }
 BENCHMARK(BM_StartUpToFirstFrame)

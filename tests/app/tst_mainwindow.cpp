@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
 #include <QTest>
@@ -297,6 +301,66 @@ private slots:
         Window w;
         w.ui()->action_10->trigger();
         QCOMPARE(userSettings().value(QString::fromLatin1(SettingsKeys::Language)), QVariant(0));
+    }
+
+    // The buttons of Qt's own boxes and dialogs speak the interface's language.
+    void qtOwnTextsFollowTheLanguage()
+    {
+        Window w;
+        const auto yesText = [] {
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text();
+        };
+        QCOMPARE(yesText().remove(u'&'), QStringLiteral("Да"));
+        w.ui()->actionEnglish->trigger();
+        QCOMPARE(yesText().remove(u'&'), QStringLiteral("Yes"));
+        w.ui()->action_10->trigger();
+        QCOMPARE(yesText().remove(u'&'), QStringLiteral("Да"));
+    }
+
+    // A full disk: the choice is applied, the user is told it was not kept,
+    // and the settings file keeps what it held.
+    void languageThatCannotBeSavedIsReported()
+    {
+        const QString path = userSettings().fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray content = "[Settings]\nlang=0\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        Window w;
+        {
+            const FileSizeLimit full {5};
+            w.ui()->actionEnglish->trigger();
+        }
+        QCOMPARE(w.window.language(), int(MainWindow::English));
+        QCOMPARE(w.rig.prompts.shown.size(), 1);
+        QCOMPARE(w.rig.prompts.shown.first().kind, QStringLiteral("warning"));
+        QVERIFY(w.rig.prompts.shown.first().text.contains(QDir::toNativeSeparators(path)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
+
+    // Help and version need no display.
+    void helpWithoutADisplay()
+    {
+        QProcess panel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        panel.setProcessEnvironment(env);
+        for (const QString &option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+            panel.start(QStringLiteral(VRC_PANEL_PATH), {option});
+            QVERIFY(panel.waitForFinished(30000));
+            QCOMPARE(panel.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(panel.exitCode(), 0);
+            QVERIFY(panel.readAllStandardOutput().contains("vrc-panel"));
+        }
     }
 
     // The status poll runs only while an instrument is connected: every 30 ms
