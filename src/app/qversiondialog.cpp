@@ -1,12 +1,19 @@
 #include "app/qversiondialog.h"
 #include "ui_qversiondialog.h"
 
+#include "panel/cachedpicture.h"
+
 #include <QPainter>
+
+namespace {
+const QString LogoPicture = QStringLiteral(":/images/logo.png");
+const QString SharpLogoPicture = QStringLiteral(":/images/logo@2x.png");
+} // namespace
 
 QVersionDialog::QVersionDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::QVersionDialog)
-    , m_logo(QStringLiteral(":/images/logo.png"))
+    , m_logo(LogoPicture)
 {
     ui->setupUi(this);
     // The form's own top margin assumes the logo's height; follow the picture
@@ -41,7 +48,11 @@ void QVersionDialog::paintEvent(QPaintEvent *event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     painter.fillRect(0, 0, width(), bandHeight(), Qt::white);
-    painter.drawPixmap(10, 0, m_logo);
+    // The same logical size on a dense screen, from the sharp twin.
+    painter.drawPixmap(10, 0,
+                       devicePixelRatioF() > 1
+                           ? pictureForRatio(LogoPicture, SharpLogoPicture, devicePixelRatioF())
+                           : m_logo);
     painter.setPen(Qt::gray);
     painter.drawLine(0, bandHeight(), width() - 1, bandHeight());
 }

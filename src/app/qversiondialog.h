@@ -30,5 +30,5 @@ private:
     int bandHeight() const { return m_logo.height() + 15; }
 
     Ui::QVersionDialog *ui;
-    QPixmap m_logo;
+    QPixmap m_logo; // at its own size, which sets the header's height
 };

@@ -28,3 +28,27 @@ QPixmap cachedPicture(const QString &name, QSize size, qreal ratio, const QColor
     QPixmapCache::insert(key, picture);
     return picture;
 }
+
+// Our pictures come twice: "name.png" and, drawn at twice the size for dense
+// screens, "name@2x.png" beside it. Qt loads only the file it is given, but
+// gives an "@2x" file that ratio, so either is drawn at the same logical size.
+inline QString sharpPicturePath(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot <= path.lastIndexOf(u'/'))
+        return path + QStringLiteral("@2x");
+    return QString(path).insert(dot, QStringLiteral("@2x"));
+}
+
+// The picture at `path` for a device of pixel `ratio`: above 1, its sharp
+// twin when there is one. QPixmap keeps what it loaded from a file in the
+// pixmap cache, so a paint may ask for it every time.
+inline QPixmap pictureForRatio(const QString &path, const QString &sharpPath, qreal ratio)
+{
+    if (ratio > 1) {
+        const QPixmap sharp(sharpPath);
+        if (!sharp.isNull())
+            return sharp;
+    }
+    return QPixmap(path);
+}

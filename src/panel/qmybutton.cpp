@@ -97,22 +97,37 @@ void QMyButton::setState(State state)
     update();
 }
 
+namespace {
+
 // Keys change faces back and forth with the instrument's state; each picture
-// is decoded once for all keys.
-const QImage &QMyButton::image()
+// is decoded once for all keys. Room for both sizes of every picture, for a
+// window moved between screens of different density.
+QImage decodedPicture(const QString &file)
 {
-    static QCache<QString, QImage> decoded(64);
+    static QCache<QString, QImage> decoded(128);
+    if (const QImage *cached = decoded.object(file))
+        return *cached;
+    QImage image(file);
+    // A missing picture is looked for again next time.
+    if (!image.isNull())
+        decoded.insert(file, new QImage(image));
+    return image;
+}
+
+} // namespace
+
+// On a dense screen the picture's sharp twin, or the picture itself when it
+// has none.
+const QImage &QMyButton::image(bool sharp)
+{
     const QString path = imagePath();
-    if (path != m_imageLoadedFrom) {
-        if (const QImage *cached = decoded.object(path)) {
-            m_image = *cached;
-        } else {
-            m_image = QImage(path);
-            // A missing picture is looked for again next time.
-            if (!m_image.isNull())
-                decoded.insert(path, new QImage(m_image));
-        }
+    if (path != m_imageLoadedFrom || sharp != m_imageSharp) {
+        m_image = sharp ? decodedPicture(sharpPicturePath(path)) : QImage();
+        if (m_image.isNull())
+            m_image = decodedPicture(path);
+        m_imageSize = m_image.deviceIndependentSize().toSize();
         m_imageLoadedFrom = path;
+        m_imageSharp = sharp;
     }
     return m_image;
 }
@@ -163,13 +178,18 @@ QPixmap keyVeil(QSize size, qreal ratio)
 
 void QMyButton::paintEvent(QPaintEvent *)
 {
-    const QImage &face = image();
     const qreal ratio = devicePixelRatioF();
+    const QImage &face = image(ratio > 1);
     QPainter painter(this);
     painter.drawPixmap(
         0, 0, keyFrame(size(), ratio, m_state, face.isNull() ? QColor() : face.pixelColor(0, 0)));
-    if (!face.isNull())
-        painter.drawImage((width() - face.width()) / 2, (height() - face.height()) / 2, face);
+    // Between the two sizes drawn, the picture is scaled: smoothly.
+    if (ratio > 1 && ratio != 2)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!face.isNull()) {
+        painter.drawImage((width() - m_imageSize.width()) / 2,
+                          (height() - m_imageSize.height()) / 2, face);
+    }
     if (m_state == Disabled)
         painter.drawPixmap(0, 0, keyVeil(size(), ratio));
 }

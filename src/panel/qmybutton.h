@@ -49,12 +49,14 @@ protected:
 private:
     void setState(State state);
     void repaintIfFaceChanged();
-    const QImage &image();
+    const QImage &image(bool sharp);
 
     State m_state = Normal;
     char m_imagePath[MaxPathLength + 1] = ":/images/m.png";
     int m_code = 8;
     QImage m_image;
+    QSize m_imageSize; // where it is drawn, in the widget's pixels
     QString m_imageLoadedFrom;
+    bool m_imageSharp = false;
     bool m_faceCheckPending = false;
 };

@@ -13,8 +13,17 @@
 
 namespace {
 
-const QString LogoPicture = QStringLiteral(":/images/Kavrin400.png");
-const QString SleepPicture = QStringLiteral(":/images/KavrinSleep.png");
+struct Picture
+{
+    QString path;
+    QString sharpPath; // for dense screens
+    QPixmap at(qreal ratio) const { return pictureForRatio(path, sharpPath, ratio); }
+};
+
+const Picture LogoPicture {QStringLiteral(":/images/Kavrin400.png"),
+                           QStringLiteral(":/images/Kavrin400@2x.png")};
+const Picture SleepPicture {QStringLiteral(":/images/KavrinSleep.png"),
+                            QStringLiteral(":/images/KavrinSleep@2x.png")};
 
 QPen framePen(const QColor &color)
 {
@@ -224,6 +233,7 @@ void QMyScreen::paintEvent(QPaintEvent *event)
         m_changed = QRect();
     QPainter painter(this);
     painter.drawPixmap(0, 0, framePicture());
+    const qreal ratio = m_frameKey.ratio; // the widget's, as the frame was just made for it
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::black);
@@ -258,14 +268,14 @@ void QMyScreen::paintEvent(QPaintEvent *event)
         break;
     case ViewLogo:
     case ViewLogoAlt:
-        painter.drawPixmap(PicturePos, QPixmap(LogoPicture));
+        painter.drawPixmap(PicturePos, LogoPicture.at(ratio));
         break;
     case ViewSleep:
-        painter.drawPixmap(PicturePos, QPixmap(SleepPicture));
+        painter.drawPixmap(PicturePos, SleepPicture.at(ratio));
         drawText(painter, CaptionText, captionBaseline(h), tr("Sleep mode"), 20);
         break;
     case ViewDirectLock:
-        painter.drawPixmap(PicturePos, QPixmap(LogoPicture));
+        painter.drawPixmap(PicturePos, LogoPicture.at(ratio));
         drawText(painter, CaptionText, captionBaseline(h), tr("Direct lock"), 20);
         break;
     default:

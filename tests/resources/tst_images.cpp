@@ -1,7 +1,10 @@
 #include "testmain.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -19,6 +22,69 @@ bool hasPixelOtherThan(const QImage &image, QRgb colour)
     return false;
 }
 
+// The twin of "name.png" drawn at twice its size for dense screens.
+QString twinOf(const QString &name)
+{
+    QString twin = name;
+    return twin.insert(twin.lastIndexOf(u'.'), QStringLiteral("@2x"));
+}
+
+// Mean difference per channel between the twin shrunk by averaging each 2 x 2
+// block and the picture: small when both show the same drawing in the same
+// place, hinting apart.
+double shrunkDifference(const QImage &picture, const QImage &twin)
+{
+    const QImage a = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = twin.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            int channels[4] = {};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    const QRgb p = b.pixel(2 * x + dx, 2 * y + dy);
+                    channels[0] += qRed(p);
+                    channels[1] += qGreen(p);
+                    channels[2] += qBlue(p);
+                    channels[3] += qAlpha(p);
+                }
+            }
+            const QRgb q = a.pixel(x, y);
+            sum += qAbs(channels[0] / 4.0 - qRed(q)) + qAbs(channels[1] / 4.0 - qGreen(q))
+                + qAbs(channels[2] / 4.0 - qBlue(q)) + qAbs(channels[3] / 4.0 - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * a.width() * a.height());
+}
+
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// Pixels where the twin differs from the picture merely blown up: the detail
+// only the twin has.
+int finerPixels(const QImage &picture, const QImage &twin)
+{
+    const QImage blownUp
+        = picture.scaled(twin.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+              .convertToFormat(QImage::Format_ARGB32);
+    const QImage b = twin.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            count += blownUp.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return count;
+}
+
+// Where the screen writes its mode over its logo, in the logo's pixels: the
+// caption's baseline starts at (250, 135) of a screen that draws the logo at (80, 27).
+const QRect kCaptionRoom(160, 84, 160, 46);
+
 } // namespace
 
 class TestImages : public QObject
@@ -29,6 +95,9 @@ private slots:
     void loadsWithItsSizeAndFace_data();
     void loadsWithItsSizeAndFace();
     void sleepLogoIsTheLogoInGreys();
+    void everyPictureHasItsSharpTwin();
+    void screenLogosLeaveRoomForTheCaption_data();
+    void screenLogosLeaveRoomForTheCaption();
 };
 
 void TestImages::loadsWithItsSizeAndFace_data()
@@ -105,6 +174,69 @@ void TestImages::sleepLogoIsTheLogoInGreys()
         }
     }
     QVERIFY(awakeHasColour);
+}
+
+void TestImages::everyPictureHasItsSharpTwin()
+{
+    const QStringList files = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
+    QMap<QString, QImage> pictures;
+    for (const QString &file : files) {
+        if (!file.contains(QStringLiteral("@2x")))
+            pictures.insert(file, QImage(QStringLiteral(":/images/") + file));
+        else
+            QVERIFY2(files.contains(QString(file).remove(QStringLiteral("@2x"))),
+                     qPrintable(file + " is the twin of nothing"));
+    }
+    QVERIFY(pictures.size() >= 62);
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        const QString &file = it.key();
+        const QImage &picture = it.value();
+        const QImage twin(twinOf(QStringLiteral(":/images/") + file));
+        QVERIFY2(!twin.isNull(), qPrintable(file + " has no twin"));
+        QCOMPARE(twin.size(), picture.size() * 2);
+        // Loaded by its name, it is drawn at the picture's size.
+        QCOMPARE(twin.devicePixelRatio(), 2.0);
+        // The key paints its face in the top-left pixel's colour.
+        QCOMPARE(twin.pixelColor(0, 0), picture.pixelColor(0, 0));
+        // Only a picture of whole-pixel blocks (two colours: no smoothed edge)
+        // may look the same blown up.
+        if (colourCount(picture) > 2) {
+            QVERIFY2(finerPixels(picture, twin) > picture.width() * picture.height() / 20,
+                     qPrintable(file + ": the twin is the picture blown up"));
+        }
+        // The same drawing in the same place: the twin shrunk looks more like its
+        // picture than like any other of that size (hinting differs between sizes).
+        const double own = shrunkDifference(picture, twin);
+        QVERIFY2(own < 16, qPrintable(QStringLiteral("%1: %2").arg(file).arg(own)));
+        for (auto other = pictures.cbegin(); other != pictures.cend(); ++other) {
+            if (other == it || other.value().size() != picture.size() || other.value() == picture)
+                continue;
+            QVERIFY2(own < shrunkDifference(other.value(), twin),
+                     qPrintable(file + "'s twin looks like " + other.key()));
+        }
+    }
+}
+
+void TestImages::screenLogosLeaveRoomForTheCaption_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name :
+         {"Kavrin400.png", "Kavrin400@2x.png", "KavrinSleep.png", "KavrinSleep@2x.png"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestImages::screenLogosLeaveRoomForTheCaption()
+{
+    QFETCH(QString, name);
+    const QImage logo(":/images/" + name);
+    QVERIFY(!logo.isNull());
+    const int scale = qRound(logo.devicePixelRatio());
+    const QRect room(kCaptionRoom.topLeft() * scale, kCaptionRoom.size() * scale);
+    QVERIFY(logo.rect().contains(room));
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x)
+            QVERIFY2(logo.pixel(x, y) == kWhite,
+                     qPrintable(QStringLiteral("drawn at %1,%2").arg(x).arg(y)));
 }
 
 VRC_TEST(TestImages)

@@ -1,5 +1,6 @@
 // Draws the pictures compiled into the program (keys, screen logos, window
-// icon) and writes them as PNG files into the folder named on the command line.
+// icon) and writes them as PNG files into the folder named on the command line,
+// each also at twice its size for dense screens ("name@2x.png").
 
 #include <QDir>
 #include <QFont>
@@ -38,14 +39,16 @@ QFont makeFont(int pixelSize, bool condensed = false)
 }
 
 // Pixels a string really covers when drawn at a whole-pixel origin, relative
-// to that origin; hinting moves the ink away from the outline's bounds.
-QRect inkBounds(const QString &text, const QFont &font)
+// to that origin, on a canvas `scale` times as fine (in its pixels); hinting
+// moves the ink away from the outline's bounds.
+QRect inkBounds(const QString &text, const QFont &font, int scale = 1)
 {
     const QFontMetrics metrics(font);
     const int pad = font.pixelSize();
     const QPoint origin(2 * pad, 2 * pad + metrics.ascent());
-    QImage scratch(metrics.horizontalAdvance(text) + 4 * pad, metrics.height() + 4 * pad,
-                   QImage::Format_ARGB32_Premultiplied);
+    QImage scratch((metrics.horizontalAdvance(text) + 4 * pad) * scale,
+                   (metrics.height() + 4 * pad) * scale, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(scale);
     scratch.fill(Qt::transparent);
     {
         QPainter p(&scratch);
@@ -67,7 +70,7 @@ QRect inkBounds(const QString &text, const QFont &font)
     }
     if (right < 0)
         return {};
-    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin);
+    return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-origin * scale);
 }
 
 bool fits(const QString &text, const QFont &font, const QSizeF &box)
@@ -91,17 +94,18 @@ int commonPixelSize(const QStringList &texts, const QSizeF &box, bool condensed 
     return size;
 }
 
-// Draws text with its ink centred on a point, snapped to whole pixels so hinted
-// stems stay sharp.
+// Draws text with its ink centred on a point, snapped to whole pixels of the
+// canvas so hinted stems stay sharp.
 void drawCentred(QPainter &p, const QString &text, const QFont &font, const QPointF &centre,
                  const QColor &colour)
 {
-    const QRect ink = inkBounds(text, font);
-    const QPoint origin(qRound(centre.x() - ink.x() - ink.width() / 2.0),
-                        qRound(centre.y() - ink.y() - ink.height() / 2.0));
+    const int scale = qRound(p.device()->devicePixelRatioF());
+    const QRect ink = inkBounds(text, font, scale);
+    const QPoint origin(qRound(centre.x() * scale - ink.x() - ink.width() / 2.0),
+                        qRound(centre.y() * scale - ink.y() - ink.height() / 2.0));
     p.setFont(font);
     p.setPen(colour);
-    p.drawText(origin, text);
+    p.drawText(QPointF(origin) / scale, text);
 }
 
 void drawFitted(QPainter &p, const QString &text, const QRectF &box, const QColor &colour,
@@ -168,18 +172,32 @@ struct Picture
     QImage image;
 };
 
-QImage keyCanvas(int w, int h)
+// Every picture is drawn twice: at its size, and at `scale` 2 for screens of
+// twice the pixel density ("name@2x.png", which Qt loads with that ratio).
+// Drawing code works in the pixels of the first; the canvas's ratio scales it.
+constexpr int kScales[] = {1, 2};
+
+QString fileName(const QString &name, int scale)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(kKeyFace);
+    return scale == 1 ? name : QStringLiteral("%1@%2x").arg(name).arg(scale);
+}
+
+QImage canvas(int w, int h, int scale, QImage::Format format, const QColor &ground)
+{
+    QImage image(w * scale, h * scale, format);
+    image.setDevicePixelRatio(scale);
+    image.fill(ground);
     return image;
 }
 
-QImage opaqueCanvas(int w, int h)
+QImage keyCanvas(int w, int h, int scale)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
+    return canvas(w, h, scale, QImage::Format_RGB32, kKeyFace);
+}
+
+QImage opaqueCanvas(int w, int h, int scale)
+{
+    return canvas(w, h, scale, QImage::Format_RGB32, Qt::white);
 }
 
 QImage draw(QImage image, const std::function<void(QPainter &, const QRectF &)> &paint)
@@ -188,7 +206,7 @@ QImage draw(QImage image, const std::function<void(QPainter &, const QRectF &)> 
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(Qt::NoPen);
-    paint(p, QRectF(image.rect()));
+    paint(p, QRectF(QPointF(0, 0), image.deviceIndependentSize()));
     return image;
 }
 
@@ -258,21 +276,38 @@ void drawZigzag(QPainter &p, const QRectF &band, const QColor &colour, qreal str
     p.setPen(Qt::NoPen);
 }
 
-QImage screenLogo(const MarkColours &c)
+// The screen draws its logo at (80, 27) and writes the mode ("Sleep mode",
+// "Direct lock", in either language) over it with the baseline at (250, 135):
+// this corner of the logo stays blank for that text.
+const QRect kCaptionRoom(160, 84, 160, 46);
+
+QImage screenLogo(const MarkColours &c, int scale)
 {
-    return draw(opaqueCanvas(320, 130), [&](QPainter &p, const QRectF &) {
-        drawBadge(p, QRectF(16, 17, 96, 96), c);
-        drawFitted(p, QStringLiteral("VRC"), QRectF(130, 14, 174, 62), c.wordmark);
-        drawZigzag(p, QRectF(132, 82, 170, 12), c.resistor, 3);
-        const QFont tag = makeFont(11);
-        drawCentred(p, QStringLiteral("RESISTANCE CALIBRATOR"), tag, QPointF(217, 109), c.tagline);
+    return draw(opaqueCanvas(320, 130, scale), [&](QPainter &p, const QRectF &) {
+        drawBadge(p, QRectF(30, 8, 76, 76), c);
+        const QFont tag = makeFont(10);
+        drawCentred(p, QStringLiteral("RESISTANCE"), tag, QPointF(68, 99), c.tagline);
+        drawCentred(p, QStringLiteral("CALIBRATOR"), tag, QPointF(68, 114), c.tagline);
+        drawFitted(p, QStringLiteral("VRC"), QRectF(124, 6, 182, 58), c.wordmark);
+        drawZigzag(p, QRectF(126, 68, 178, 10), c.resistor, 3);
     });
 }
 
-QImage headerLogo()
+bool captionRoomIsBlank(const QImage &logo)
+{
+    const int scale = qRound(logo.devicePixelRatio());
+    const QRect room(kCaptionRoom.topLeft() * scale, kCaptionRoom.size() * scale);
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x)
+            if (logo.pixel(x, y) != logo.pixel(room.topLeft()))
+                return false;
+    return true;
+}
+
+QImage headerLogo(int scale)
 {
     const MarkColours &c = kMarkColour;
-    return draw(opaqueCanvas(180, 60), [&](QPainter &p, const QRectF &) {
+    return draw(opaqueCanvas(180, 60, scale), [&](QPainter &p, const QRectF &) {
         drawBadge(p, QRectF(8, 7, 46, 46), c);
         drawFitted(p, QStringLiteral("VRC"), QRectF(66, 6, 106, 36), c.wordmark);
         drawZigzag(p, QRectF(68, 45, 102, 8), c.resistor, 2);
@@ -280,10 +315,10 @@ QImage headerLogo()
 }
 
 // The badge with a margin of 1/32 of the side: 2 pixels at the window's 64.
-QImage windowIcon(int side = 64)
+QImage windowIcon(int side, int scale = 1)
 {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    const QImage image
+        = canvas(side, side, scale, QImage::Format_ARGB32_Premultiplied, Qt::transparent);
     const qreal margin = side / 32.0;
     return draw(image, [&](QPainter &p, const QRectF &) {
         drawBadge(p, QRectF(margin, margin, side - 2 * margin, side - 2 * margin), kMarkColour);
@@ -310,7 +345,8 @@ std::vector<Picture> keyPictures()
     std::vector<Picture> out;
     const auto key = [&](const QString &name, int w, int h,
                          const std::function<void(QPainter &, const QRectF &)> &paint) {
-        out.push_back({name, draw(keyCanvas(w, h), paint)});
+        for (int scale : kScales)
+            out.push_back({fileName(name, scale), draw(keyCanvas(w, h, scale), paint)});
     };
 
     // Every digit key shares one digit height, also on the 0 and 5 keys.
@@ -464,10 +500,18 @@ int main(int argc, char *argv[])
     }
 
     std::vector<Picture> pictures = keyPictures();
-    pictures.push_back({QStringLiteral("Kavrin400"), screenLogo(kMarkColour)});
-    pictures.push_back({QStringLiteral("KavrinSleep"), screenLogo(kMarkGrey)});
-    pictures.push_back({QStringLiteral("logo"), headerLogo()});
-    pictures.push_back({QStringLiteral("icon"), windowIcon()});
+    for (int scale : kScales) {
+        const QImage awake = screenLogo(kMarkColour, scale);
+        const QImage asleep = screenLogo(kMarkGrey, scale);
+        if (!captionRoomIsBlank(awake) || !captionRoomIsBlank(asleep)) {
+            std::fprintf(stderr, "the screen logo covers the room of the mode's caption\n");
+            return 1;
+        }
+        pictures.push_back({fileName(QStringLiteral("Kavrin400"), scale), awake});
+        pictures.push_back({fileName(QStringLiteral("KavrinSleep"), scale), asleep});
+        pictures.push_back({fileName(QStringLiteral("logo"), scale), headerLogo(scale)});
+        pictures.push_back({fileName(QStringLiteral("icon"), scale), windowIcon(64, scale)});
+    }
 
     for (const Picture &picture : pictures) {
         const QString path = dir.filePath(picture.name + QStringLiteral(".png"));
