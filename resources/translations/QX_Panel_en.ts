@@ -806,6 +806,10 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
         <source>Update finished. Please disconnect and power off the VRC.</source>
         <translation>Update finished. Please disconnect and power off the VRC.</translation>
     </message>
+    <message>
+        <source>Updating... %1% (about %2 min left)</source>
+        <translation>Updating... %1% (about %2 min left)</translation>
+    </message>
 </context>
 <context>
     <name>QMyPanel</name>

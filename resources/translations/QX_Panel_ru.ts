@@ -837,6 +837,19 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Update finished. Please disconnect and power off the VRC.</source>
         <translation>Обновление завершено. Отключите ЖВ от ПК и от питания.</translation>
     </message>
+    <message>
+        <source>Updating... %1% (about %2 min left)</source>
+        <translation>Обновление... %1%
+осталось около %2 мин</translation>
+    </message>
+    <message>
+        <source>Firmware update</source>
+        <translation>Обновление микропрограммы</translation>
+    </message>
+    <message>
+        <source>Stop the firmware update? The VRC stays in its update mode until it is updated again.</source>
+        <translation>Остановить обновление микропрограммы? ЖВ останется в режиме обновления, пока его не обновят снова.</translation>
+    </message>
 </context>
 <context>
     <name>QMyPanel</name>
@@ -962,6 +975,25 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The file is too large.</source>
         <translation>Файл слишком велик.</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>The file is shorter than a header.</source>
+        <translation>Файл короче заголовка.</translation>
+    </message>
+    <message>
+        <source>The file&apos;s signature is wrong.</source>
+        <translation>Неверная сигнатура файла.</translation>
+    </message>
+    <message>
+        <source>The file holds no firmware.</source>
+        <translation>В файле нет микропрограммы.</translation>
+    </message>
+    <message>
+        <source>The checksum does not match.</source>
+        <translation>Контрольная сумма не совпадает.</translation>
     </message>
 </context>
 <context>

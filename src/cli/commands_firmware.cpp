@@ -23,12 +23,13 @@ int runFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
         return cli.fail(ExitUsage, QStringLiteral("firmware: give the firmware file (.vfw)."));
     const QString path = QDir::toNativeSeparators(args[0]);
     // Checked before anything reaches the instrument; these bytes are what is sent.
-    const std::optional<FirmwareFile::Firmware> firmware = FirmwareFile::read(args[0]);
+    FirmwareFile::Problem problem = FirmwareFile::Problem::None;
+    const std::optional<FirmwareFile::Firmware> firmware = FirmwareFile::read(args[0], &problem);
     if (!firmware)
         return cli.fail(ExitFailed,
                         QStringLiteral("%1 is not a sound firmware file; nothing was "
-                                       "sent.")
-                            .arg(path));
+                                       "sent: %2")
+                            .arg(path, FirmwareFile::problemText(problem)));
     if (const int status = cli.open(true); status != ExitOk)
         return status;
     QCalibrator &link = cli.link();

@@ -14,6 +14,18 @@ int percent(qint64 sent, qint64 total)
     return total > 0 ? int(sent * 100 / total) : 100;
 }
 
+std::optional<int> minutesLeft(qint64 sent, qint64 total, std::chrono::milliseconds elapsed)
+{
+    if (sent < qint64(MinChunksForEstimate) * Protocol::FirmwareChunkSize || sent >= total
+        || elapsed < MinTimeForEstimate)
+        return std::nullopt;
+    // At most 16 MiB times some hours in milliseconds: far inside 64 bits.
+    const qint64 leftMs = elapsed.count() * (total - sent) / sent;
+    if (leftMs < 30'000)
+        return std::nullopt;
+    return int((leftMs + 30'000) / 60'000);
+}
+
 Result send(QCalibrator &link, const QByteArray &payload,
             const std::function<bool(int percent)> &afterChunk)
 {

@@ -2,6 +2,7 @@
 
 #include "common/prompts.h"
 #include "device/devicetype.h"
+#include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "firmware/firmwaretransfer.h"
 #include "ui_fwupdate.h"
@@ -9,12 +10,17 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 QFWUpdateDialog::QFWUpdateDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::fwupdate)
 {
     ui->setupUi(this);
     setFixedSize(size());
+    // Two lines are kept for the hint whatever it says, so that a refusal with
+    // its cause fits and nothing else in the form moves or shrinks.
+    ui->hint->setFixedHeight(2 * ui->hint->fontMetrics().lineSpacing());
     connect(ui->browseBtn, &QPushButton::clicked, this, &QFWUpdateDialog::onBrowseClicked);
     connect(ui->applyBtn, &QPushButton::clicked, this, &QFWUpdateDialog::onApplyClicked);
     connect(ui->cancelBtn, &QPushButton::clicked, this, &QFWUpdateDialog::onCancelClicked);
@@ -47,7 +53,7 @@ std::optional<std::uint32_t> QFWUpdateDialog::takeVersionToVerify()
 // transfer sends, whatever happens to the file afterwards.
 bool QFWUpdateDialog::checkFirmwareFile(std::uint32_t &version)
 {
-    m_firmware = FirmwareFile::read(ui->lineEdit->text());
+    m_firmware = FirmwareFile::read(ui->lineEdit->text(), &m_problem);
     if (!m_firmware)
         return false;
     version = m_firmware->version;
@@ -68,7 +74,8 @@ void QFWUpdateDialog::onBrowseClicked()
         ui->hint->setText(tr("Ready for updating."));
     } else {
         ui->applyBtn->setEnabled(false);
-        ui->hint->setText(tr("Firmware file damaged."));
+        ui->hint->setText(tr("Firmware file damaged.") + QLatin1Char('\n')
+                          + FirmwareFile::problemText(m_problem));
         ui->label_4->setText(QStringLiteral("-"));
     }
     ui->label_5->setText(versionText(m_calibrator ? m_calibrator->firmwareVersion() : 0));
@@ -76,15 +83,21 @@ void QFWUpdateDialog::onBrowseClicked()
 
 void QFWUpdateDialog::onApplyClicked()
 {
+    if (m_transferring)
+        return;
     ui->applyBtn->setEnabled(false);
     if (!m_calibrator || !m_firmware)
         return;
-    if (m_calibrator->isUpdateMode()) {
+    if (m_calibrator->isUpdateMode() && !m_unfinishedSent) {
         runFirmwareTransfer();
         return;
     }
+    // Command 1 brings a running instrument into its update mode. One that is
+    // in it already but holds a stopped or failed transfer takes no command:
+    // the user restarts it, and the transfer begins afresh when it is back.
     ui->hint->setText(tr("Disconnect the VRC"));
-    m_calibrator->enterFirmwareUpdate();
+    if (!m_calibrator->isUpdateMode())
+        m_calibrator->enterFirmwareUpdate();
     waitingForDevice = true;
 }
 
@@ -95,8 +108,12 @@ void QFWUpdateDialog::onCancelClicked()
 
 void QFWUpdateDialog::reject()
 {
-    if (m_transferring)
+    if (m_transferring) {
+        // Asked by the transfer itself once the chunk on its way is through:
+        // never from inside the event processing nested in it.
+        m_stopWanted = true;
         return;
+    }
     if (waitingForDevice) {
         // The checked file is still held: the user may press Apply again.
         waitingForDevice = false;
@@ -135,33 +152,73 @@ void QFWUpdateDialog::onCalibratorConnected()
 
 void QFWUpdateDialog::onCalibratorDisconnected()
 {
+    m_unfinishedSent = false;
     if (waitingForDevice)
         ui->hint->setText(tr("Connect the VRC back."));
 }
 
+std::chrono::milliseconds QFWUpdateDialog::now() const
+{
+    // The link's clock where tests drive it, else the steady one.
+    if (m_calibrator && m_calibrator->pauses().now)
+        return m_calibrator->pauses().now();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+bool QFWUpdateDialog::continueTransfer()
+{
+    if (m_stopWanted && !m_stopRequested) {
+        // The question's own event loop may run anything, but not the next
+        // chunk: the transfer waits right here for the answer.
+        const std::chrono::milliseconds askedAt = now();
+        if (prompts().question(this, tr("Firmware update"),
+                               tr("Stop the firmware update? The VRC stays in its update mode "
+                                  "until it is updated again.")))
+            m_stopRequested = true;
+        m_stopWanted = false; // Cancel pressed again meanwhile was the same wish
+        m_askedFor += now() - askedAt;
+    }
+    return !m_stopRequested;
+}
+
 void QFWUpdateDialog::runFirmwareTransfer()
 {
+    // Started from a click or a connection: never a second one inside the first.
+    if (m_transferring)
+        return;
     if (!m_firmware) {
         ui->hint->setText(tr("Firmware file damaged."));
         return;
     }
     // A copy, so that nothing chosen while events run can change what is sent.
     const FirmwareFile::Firmware firmware = *m_firmware;
+    const qint64 total = firmware.payload.size();
     m_transferring = true;
+    m_stopWanted = false;
     m_stopRequested = false;
+    m_askedFor = std::chrono::milliseconds(0);
+    m_unfinishedSent = true;
     ui->browseBtn->setEnabled(false);
-    ui->cancelBtn->setEnabled(false);
+    const std::chrono::milliseconds started = now();
+    int chunks = 0;
     const FirmwareTransfer::Result result
-        = FirmwareTransfer::send(*m_calibrator, firmware.payload, [this](int percent) {
+        = FirmwareTransfer::send(*m_calibrator, firmware.payload, [&](int percent) {
+              ++chunks;
               QCoreApplication::processEvents();
-              if (m_stopRequested)
+              if (!continueTransfer())
                   return false;
-              ui->hint->setText(tr("Updating... %1%").arg(percent));
+              const qint64 sent
+                  = std::min<qint64>(qint64(chunks) * Protocol::FirmwareChunkSize, total);
+              const std::optional<int> minutes
+                  = FirmwareTransfer::minutesLeft(sent, total, now() - started - m_askedFor);
+              ui->hint->setText(
+                  minutes ? tr("Updating... %1% (about %2 min left)").arg(percent).arg(*minutes)
+                          : tr("Updating... %1%").arg(percent));
               return true;
           });
     m_transferring = false;
     ui->browseBtn->setEnabled(true);
-    ui->cancelBtn->setEnabled(true);
 
     switch (result) {
     case FirmwareTransfer::Result::ChunkFailed: {
@@ -171,9 +228,14 @@ void QFWUpdateDialog::runFirmwareTransfer()
         break;
     }
     case FirmwareTransfer::Result::Stopped:
-        ui->hint->setText(tr("Update error. Please check connection and retry."));
+        // No end report went out: the instrument waits in its update mode, and
+        // the file checked before is still held for another try (after the
+        // instrument's restart, which Apply asks for).
+        ui->applyBtn->setEnabled(true);
+        ui->hint->setText(tr("Ready for updating."));
         break;
     case FirmwareTransfer::Result::Sent:
+        m_unfinishedSent = false;
         ui->hint->setText(tr("Update finished."));
         m_versionToVerify = firmware.version;
         prompts().information(nullptr, tr("Update."),

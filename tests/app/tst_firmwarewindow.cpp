@@ -2,6 +2,7 @@
 #include "testmain.h"
 #include "windowrig.h"
 
+#include "firmware/firmwarefile.h"
 #include "firmware/qfwupdatedialog.h"
 #include "ui_fwupdate.h"
 
@@ -76,6 +77,67 @@ private slots:
         } else {
             QCOMPARE(w.rig.transport.sent(12).size(), 1);
             QCOMPARE(w.rig.prompts.shown.last().title, QStringLiteral("Update."));
+        }
+    }
+
+    // Every text the hint shows fits its two lines in both languages, and
+    // nothing else in the fixed form moves or shrinks for it.
+    void hintFitsWithoutMovingTheForm_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Russian") << false;
+        QTest::newRow("English") << true;
+    }
+
+    void hintFitsWithoutMovingTheForm()
+    {
+        QFETCH(bool, english);
+        using FirmwareFile::Problem;
+        Window w;
+        if (english)
+            w.window.onLangEng_triggered();
+        QFWUpdateDialog *dialog = w.window.firmwareDialog();
+        dialog->show();
+        Ui::fwupdate *f = dialog->form();
+        const QList<QWidget *> others {f->label,   f->lineEdit, f->browseBtn,
+                                       f->label_2, f->label_5,  f->label_3,
+                                       f->label_4, f->applyBtn, f->cancelBtn};
+        const auto geometries = [&] {
+            f->verticalLayout->activate();
+            QList<QRect> rects;
+            for (QWidget *widget : others)
+                rects.append(widget->geometry());
+            return rects;
+        };
+        const QList<QRect> before = geometries();
+        for (QWidget *widget : others)
+            QVERIFY2(widget->height() >= widget->sizeHint().height(),
+                     qPrintable(widget->objectName()));
+
+        const auto tr = [](const char *text) {
+            return QCoreApplication::translate("QFWUpdateDialog", text);
+        };
+        QStringList hints {f->hint->text(),
+                           tr("Ready for updating."),
+                           tr("Disconnect the VRC"),
+                           tr("Connect the VRC back."),
+                           tr("Updating... %1% (about %2 min left)").arg(99).arg(999),
+                           tr("Update error. Please check connection and retry."),
+                           tr("Update finished.")};
+        for (Problem problem :
+             {Problem::NotFound, Problem::NotRegular, Problem::CannotRead, Problem::TooLarge,
+              Problem::TooShort, Problem::WrongSignature, Problem::EmptyPayload, Problem::WrongSum})
+            hints.append(tr("Firmware file damaged.") + QLatin1Char('\n')
+                         + FirmwareFile::problemText(problem));
+        QCOMPARE(hints.last().section(QLatin1Char('\n'), 0, 0) == "Firmware file damaged.",
+                 english);
+
+        const int twoLines = 2 * f->hint->fontMetrics().lineSpacing();
+        for (const QString &hint : std::as_const(hints)) {
+            f->hint->setText(hint);
+            QCOMPARE(geometries(), before);
+            QCOMPARE(f->hint->height(), twoLines);
+            QVERIFY2(f->hint->heightForWidth(f->hint->width()) <= twoLines, qPrintable(hint));
         }
     }
 };

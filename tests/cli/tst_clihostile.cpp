@@ -6,8 +6,10 @@
 #include "common/settingskeys.h"
 #include "device/calibratorsettings.h"
 #include "device/settingsbackup.h"
+#include "firmware/firmwarefile.h"
 #include "service/servicepassword.h"
 
+#include <QDir>
 #include <QLockFile>
 #include <QSettings>
 #include <QTest>
@@ -129,6 +131,37 @@ private slots:
             QCOMPARE(bench.run({"program", "erase", "4"}).status, 0);
             QCOMPARE(bench.run({"program", "erase", "5"}).status, 0);
         }
+    }
+
+    // A refused firmware file is named with its cause in one line, before
+    // the instrument is reached.
+    void firmwareRefusalNamesItsCause_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("named pipe") << true << "It is not a regular file.";
+        QTest::newRow("bad sum") << false << "The checksum does not match.";
+    }
+
+    void firmwareRefusalNamesItsCause()
+    {
+        QFETCH(bool, pipe);
+        QFETCH(QString, cause);
+        Bench bench;
+        const QString path = bench.path(QStringLiteral("update.vfw"));
+        if (pipe) {
+            QVERIFY(makeFifo(path));
+        } else {
+            QByteArray file = FirmwareFile::compose(264, QByteArray(100, '\x9c'));
+            file[FirmwareFile::ChecksumAt] = char(file[FirmwareFile::ChecksumAt] + 1);
+            QVERIFY(writeAll(path, file));
+        }
+        const Run run = bench.run({"firmware", path});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("vrc-cli: %1 is not a sound firmware file; nothing was sent: %2\n")
+                     .arg(QDir::toNativeSeparators(path), cause));
+        QVERIFY(run.out.isEmpty());
     }
 
     void programFileWithByteOrderMark()

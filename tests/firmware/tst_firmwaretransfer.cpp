@@ -92,6 +92,45 @@ private slots:
         QCOMPARE(rig.transport.sent(10).size(), 2);
         QVERIFY(rig.transport.sent(12).isEmpty());
     }
+
+    void minutesLeft_data()
+    {
+        QTest::addColumn<qint64>("sent");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<int>("minutes"); // -1: nothing said
+        // Half of 10000 bytes sent: what is left takes as long as what went.
+        QTest::newRow("nothing sent") << 0LL << 10000LL << 5000LL << -1;
+        QTest::newRow("three chunks, long ago") << 96LL << 100000LL << 600000LL << -1;
+        QTest::newRow("many chunks, under a second") << 5000LL << 10000000LL << 999LL << -1;
+        QTest::newRow("four chunks in a second") << 128LL << 128LL * 181 << 1000LL << 3;
+        QTest::newRow("29.999 s left") << 5000LL << 10000LL << 29999LL << -1;
+        QTest::newRow("30 s left") << 5000LL << 10000LL << 30000LL << 1;
+        QTest::newRow("89.999 s left") << 5000LL << 10000LL << 89999LL << 1;
+        QTest::newRow("90 s left") << 5000LL << 10000LL << 90000LL << 2;
+        QTest::newRow("3 min left") << 5000LL << 10000LL << 180000LL << 3;
+        QTest::newRow("all sent") << 10000LL << 10000LL << 600000LL << -1;
+        QTest::newRow("more than all") << 10001LL << 10000LL << 600000LL << -1;
+        QTest::newRow("clock gone back") << 5000LL << 10000LL << -60000LL << -1;
+        // The largest file at the instrument's pace of 32 bytes in 30 ms,
+        // one minute in: hours, and nothing overflows.
+        QTest::newRow("16 MiB, a minute in")
+            << 2000LL * 32 << qint64(FirmwareFile::MaxFileSize) << 60000LL << 261;
+        QTest::newRow("16 MiB, half in two hours")
+            << qint64(FirmwareFile::MaxFileSize) / 2 << qint64(FirmwareFile::MaxFileSize)
+            << 7200000LL << 120;
+    }
+
+    void minutesLeft()
+    {
+        QFETCH(qint64, sent);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(int, minutes);
+        const std::optional<int> left
+            = FirmwareTransfer::minutesLeft(sent, total, std::chrono::milliseconds(elapsedMs));
+        QCOMPARE(left.value_or(-1), minutes);
+    }
 };
 
 VRC_TEST(TestFirmwareTransfer)

@@ -6,6 +6,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <sys/stat.h>
 
 using Direction = SimulatedTransport::Direction;
 
@@ -83,10 +86,10 @@ private slots:
         QTest::newRow("sound") << file << true << "1.05"
                                << "Ready for updating.";
         QTest::newRow("15 bytes") << file.left(15) << false << "-"
-                                  << "Firmware file damaged.";
+                                  << "Firmware file damaged.\nThe file is shorter than a header.";
         QTest::newRow("checksum off by one")
             << FirmwareFiles::withChecksumOffBy(file, 1) << false << "-"
-            << "Firmware file damaged.";
+            << "Firmware file damaged.\nThe checksum does not match.";
     }
 
     void choosingAFile()
@@ -134,7 +137,7 @@ private slots:
         QVERIFY(d.rig.tickUntil(&QCalibrator::disconnected));
         QCOMPARE(d.hint(), QStringLiteral("Connect the VRC back."));
 
-        // The transfer runs inside the connection; Cancel stays off meanwhile.
+        // The transfer runs inside the connection; Cancel stays on, to stop it.
         QList<bool> cancelEnabled;
         QStringList hints;
         LinkPauses pauses = d.rig.link.pauses();
@@ -145,7 +148,7 @@ private slots:
         d.rig.link.setPauses(pauses);
         QVERIFY(d.rig.tickUntil(&QCalibrator::connected));
         QVERIFY(d.rig.link.isUpdateMode());
-        QCOMPARE(cancelEnabled, QList<bool>(4 + 8, false));
+        QCOMPARE(cancelEnabled, QList<bool>(4 + 8, true));
         QCOMPARE(hints.mid(1, 4),
                  (QStringList {"Updating... 32%", "Updating... 64%", "Updating... 96%",
                                "Updating... 100%"}));
@@ -300,6 +303,227 @@ private slots:
 
         QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
         QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
+    }
+
+    // Every refusal names its cause under the verdict.
+    void refusalsNameTheirCause_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("cause");
+        const QByteArray file = FirmwareFiles::sound(105, firmwarePayload(70));
+        QTest::newRow("missing") << "missing" << QByteArray() << "There is no such file.";
+        QTest::newRow("named pipe") << "fifo" << QByteArray() << "It is not a regular file.";
+        QTest::newRow("folder") << "folder" << QByteArray() << "It is not a regular file.";
+        QTest::newRow("too large") << "large" << file << "The file is too large.";
+        QTest::newRow("short") << "" << file.left(15) << "The file is shorter than a header.";
+        QTest::newRow("signature") << "" << FirmwareFiles::withSignature(file, 0xCAFEBABE)
+                                   << "The file's signature is wrong.";
+        QTest::newRow("sum") << "" << FirmwareFiles::withChecksumOffBy(file, -1)
+                             << "The checksum does not match.";
+        QTest::newRow("empty payload")
+            << "" << FirmwareFiles::sound(105, QByteArray()) << "The file holds no firmware.";
+    }
+
+    void refusalsNameTheirCause()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, cause);
+        DialogRig d;
+        QVERIFY(d.rig.connectInstrument());
+        QString path = d.dir.filePath(QStringLiteral("update.vfw"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = d.dir.path();
+        } else if (kind != QLatin1String("missing")) {
+            QVERIFY(!d.save(file).isEmpty());
+            if (kind == QLatin1String("large"))
+                QVERIFY(QFile(path).resize(FirmwareFile::MaxFileSize + 1));
+        }
+        QVERIFY(d.choose(path));
+        QCOMPARE(d.hint(), QStringLiteral("Firmware file damaged.\n") + cause);
+        QVERIFY(!d.ui()->applyBtn->isEnabled());
+        QCOMPARE(d.ui()->label_4->text(), QStringLiteral("-"));
+        QVERIFY(d.rig.prompts.shown.isEmpty());
+    }
+
+    // Cancel, Escape and the close button during a transfer ask first; the
+    // answer is taken once the chunk on its way is through.
+    void stoppingATransferAsksFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("stop");
+        for (const char *how : {"Cancel", "Escape", "close"}) {
+            QTest::addRow("%s, stop", how) << how << true;
+            QTest::addRow("%s, go on", how) << how << false;
+        }
+    }
+
+    void stoppingATransferAsksFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, stop);
+        DialogRig d;
+        const QByteArray payload = firmwarePayload(200); // 7 chunks
+        QVERIFY(d.readyInUpdateMode(payload));
+        d.dialog.show();
+        d.rig.transport.clearLog();
+
+        int pauses = 0;
+        int sentWhenAsked = -1;
+        LinkPauses linkPauses = d.rig.link.pauses();
+        linkPauses.wait = [&](std::chrono::milliseconds) {
+            if (++pauses != 3)
+                return;
+            if (how == QLatin1String("Cancel"))
+                QTest::mouseClick(d.ui()->cancelBtn, Qt::LeftButton);
+            else if (how == QLatin1String("Escape"))
+                QTest::keyClick(&d.dialog, Qt::Key_Escape);
+            else
+                d.dialog.close();
+        };
+        d.rig.link.setPauses(linkPauses);
+        d.rig.prompts.answers = {stop};
+        d.rig.prompts.whileOpen = [&] {
+            if (d.dialog.isTransferring())
+                sentWhenAsked = int(d.rig.transport.sent(10).size());
+        };
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+        d.rig.prompts.whileOpen = nullptr;
+
+        QVERIFY(!d.dialog.isTransferring());
+        QCOMPARE(d.rig.prompts.shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(d.rig.prompts.shown.first().title, QStringLiteral("Firmware update"));
+        QCOMPARE(d.rig.prompts.shown.first().text,
+                 QStringLiteral("Stop the firmware update? The VRC stays in its update mode "
+                                "until it is updated again."));
+        QCOMPARE(sentWhenAsked, 3);
+        if (!stop) {
+            QCOMPARE(d.rig.transport.sent(10).size(), 7 + 8);
+            QCOMPARE(d.rig.transport.sent(12).size(), 1);
+            QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
+            QCOMPARE(d.rig.prompts.shown.size(), 2);
+            QCOMPARE(d.rig.prompts.shown[1].title, QStringLiteral("Update."));
+            return;
+        }
+
+        // Stopped after the third chunk: no flush, no end report; the
+        // instrument waits in its update mode and the dialog is ready again.
+        QCOMPARE(d.rig.transport.sent(10).size(), 3);
+        QVERIFY(d.rig.transport.sent(12).isEmpty());
+        QVERIFY(d.rig.instrument.isUpdateMode());
+        QVERIFY(d.rig.link.isConnected());
+        QCOMPARE(d.rig.prompts.shown.size(), 1);
+        QVERIFY(d.dialog.isVisible());
+        QCOMPARE(d.hint(), QStringLiteral("Ready for updating."));
+        QVERIFY(d.ui()->applyBtn->isEnabled());
+        QVERIFY(d.ui()->browseBtn->isEnabled());
+        QCOMPARE(d.dialog.takeVersionToVerify(), std::nullopt);
+
+        // The instrument counts the stopped transfer's chunks into the next
+        // one's sum: Apply asks for its restart and sends nothing meanwhile
+        // (no command either: in its update mode it takes none).
+        d.rig.transport.clearLog();
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+        QCOMPARE(d.hint(), QStringLiteral("Disconnect the VRC"));
+        QVERIFY(d.dialog.isWaitingForDevice());
+        QVERIFY(d.rig.transport.sent(9).isEmpty());
+        QVERIFY(d.rig.transport.sent(10).isEmpty());
+        d.rig.transport.unplug(&d.rig.instrument);
+        QVERIFY(d.rig.tickUntil(&QCalibrator::disconnected));
+        QCOMPARE(d.hint(), QStringLiteral("Connect the VRC back."));
+
+        // Back in its update mode: the whole file from its start, with the end report.
+        d.rig.transport.plug(&d.rig.instrument);
+        QVERIFY(d.rig.tickUntil(&QCalibrator::connected));
+        const QList<QByteArray> data = d.rig.transport.sent(10);
+        QCOMPARE(data.size(), 7 + 8);
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(data[i].mid(1), DialogRig::installed(payload).mid(32 * i, 32));
+        QByteArray end(9, '\0');
+        end[0] = 12;
+        qToLittleEndian<quint32>(FirmwareFile::byteSum(payload), end.data() + 1);
+        qToLittleEndian<quint32>(7 * 32, end.data() + 5);
+        QCOMPARE(d.rig.transport.sent(12), QList<QByteArray> {end});
+        QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
+        QCOMPARE(d.dialog.takeVersionToVerify(), std::optional<std::uint32_t>(264));
+    }
+
+    // While the question is open the transfer waits: nothing the nested event
+    // loop delivers sends a chunk or starts a second transfer, and Cancel
+    // pressed again is the same wish, not a second question.
+    void theQuestionHoldsTheTransfer()
+    {
+        DialogRig d;
+        const QByteArray payload = firmwarePayload(200);
+        QVERIFY(d.readyInUpdateMode(payload));
+        d.dialog.show();
+        d.rig.transport.clearLog();
+        int pauses = 0;
+        LinkPauses linkPauses = d.rig.link.pauses();
+        linkPauses.wait = [&](std::chrono::milliseconds) {
+            if (++pauses == 2)
+                QTest::keyClick(&d.dialog, Qt::Key_Escape);
+        };
+        d.rig.link.setPauses(linkPauses);
+        QList<int> sentMeanwhile;
+        d.rig.prompts.whileOpen = [&] {
+            if (!d.dialog.isTransferring())
+                return; // the box at the end
+            const int before = int(d.rig.transport.sent(10).size());
+            QTest::mouseClick(d.ui()->cancelBtn, Qt::LeftButton);
+            d.dialog.onApplyClicked();
+            d.dialog.onCalibratorConnected();
+            d.rig.link.connect();
+            sentMeanwhile.append(int(d.rig.transport.sent(10).size()) - before);
+        };
+        d.rig.prompts.answers = {false};
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+
+        QCOMPARE(sentMeanwhile, QList<int> {0});
+        QCOMPARE(d.rig.prompts.shown.size(), 2);
+        QCOMPARE(d.rig.prompts.shown[0].kind, QStringLiteral("question"));
+        QCOMPARE(d.rig.prompts.shown[1].title, QStringLiteral("Update."));
+        QCOMPARE(d.rig.transport.sent(10).size(), 7 + 8);
+        QCOMPARE(d.rig.transport.sent(12).size(), 1);
+        QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
+    }
+
+    // The time left joins the percentage once the pace is known; the time
+    // the question stood open is not part of it.
+    void timeLeftIsShown()
+    {
+        DialogRig d;
+        QVERIFY(d.readyInUpdateMode(firmwarePayload(100 * 32)));
+        d.dialog.show();
+        // One second a chunk: what is left takes as many seconds as chunks.
+        QStringList hints; // hints[k]: after k chunks
+        LinkPauses linkPauses = d.rig.link.pauses();
+        linkPauses.wait = [&](std::chrono::milliseconds) {
+            hints.append(d.hint());
+            if (hints.size() == 10)
+                QTest::mouseClick(d.ui()->cancelBtn, Qt::LeftButton);
+            d.rig.clock.advance(1000);
+        };
+        d.rig.link.setPauses(linkPauses);
+        d.rig.prompts.whileOpen = [&] {
+            if (d.dialog.isTransferring())
+                d.rig.clock.advance(3600 * 1000);
+        };
+        d.rig.prompts.answers = {false};
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+
+        QCOMPARE(hints.size(), 100 + 8);
+        QCOMPARE(hints[1], QStringLiteral("Updating... 1%"));
+        QCOMPARE(hints[3], QStringLiteral("Updating... 3%"));
+        QCOMPARE(hints[4], QStringLiteral("Updating... 4% (about 2 min left)"));
+        QCOMPARE(hints[10], QStringLiteral("Updating... 10% (about 2 min left)"));
+        QCOMPARE(hints[11], QStringLiteral("Updating... 11% (about 1 min left)"));
+        QCOMPARE(hints[70], QStringLiteral("Updating... 70% (about 1 min left)"));
+        QCOMPARE(hints[71], QStringLiteral("Updating... 71%"));
+        QCOMPARE(hints[100], QStringLiteral("Updating... 100%"));
     }
 };
 
