@@ -1,5 +1,6 @@
 #include "app/firstframe.h"
 #include "app/mainwindow.h"
+#include "app/qtprompts.h"
 #include "common/consoleinput.h"
 #include "common/settingskeys.h"
 #include "device/hidapitransport.h"
@@ -98,6 +99,8 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    QtPrompts dialogs;
+    setDefaultPrompts(&dialogs);
     nameApplication();
     QCommandLineParser parser;
     describeOptions(parser, simulation);

@@ -6,6 +6,10 @@ class QWidget;
 
 // Every message box, file dialog and the password input of the program goes
 // through one process-wide object, so that tests can answer them without a screen.
+// The dialogs themselves live with the widgets (app/qtprompts.h), so that the
+// libraries below the window link no widgets; until a program sets a default,
+// messages go to the log and every question gets its default answer (No,
+// Cancel, no file, no password).
 // clang-format off
 class Prompts
 {
@@ -23,4 +27,5 @@ public:
 
 Prompts &prompts();              // the installed instance; by default real Qt dialogs
 void setPrompts(Prompts *p);     // tests install a scripted one; nullptr restores the default
+void setDefaultPrompts(Prompts *p); // the default: a widget program sets its dialogs (QtPrompts) at start
 // clang-format on

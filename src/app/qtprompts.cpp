@@ -1,4 +1,4 @@
-#include "common/qtprompts.h"
+#include "app/qtprompts.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
