@@ -1,4 +1,5 @@
 #include "device/calibratorsettings.h"
+#include "device/deviceprofile.h"
 #include "device/devicetype.h"
 #include "panel/faces.h"
 #include "service/coefficienttables.h"
@@ -7,14 +8,16 @@
 #include "testmain.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <initializer_list>
 
 // Everything a device type decides, read back from the places that act on
 // it: the type list, the panel's range keys, the simulator's ranges and the
-// service page's coefficients.
+// service page's coefficients; and the texts kept by hand that list the types.
 namespace {
 constexpr int RangeKeyCodes[]
     = {FrontPanel::RangeLowKey, FrontPanel::RangeMiddleKey, FrontPanel::RangeHighKey};
@@ -111,6 +114,41 @@ int rowsInUse(int type)
             return -1;
     return used;
 }
+
+QString sourceText(const QString &path)
+{
+    QFile file(QStringLiteral(VRC_SOURCE_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(path);
+    return QString::fromUtf8(file.readAll()).simplified();
+}
+
+// The items of a combo box in a form.
+QStringList formItems(const QString &path, const QString &comboName)
+{
+    QFile file(QStringLiteral(VRC_SOURCE_DIR "/") + path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot read %1").arg(path)};
+    QXmlStreamReader xml(&file);
+    QStringList items;
+    QStringList elements; // from the root down; a widget with its name
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            elements.removeLast();
+        if (!xml.isStartElement())
+            continue;
+        elements << xml.name().toString() + QLatin1Char('#')
+                + xml.attributes().value(QLatin1String("name")).toString();
+        if (elements.size() >= 4 && elements.last() == QLatin1String("string#")
+            && elements[elements.size() - 3] == QLatin1String("item#")
+            && elements[elements.size() - 4] == QStringLiteral("widget#") + comboName) {
+            items << xml.readElementText();
+            elements.removeLast();
+        }
+    }
+    return items;
+}
 } // namespace
 
 class TestDeviceProfiles : public QObject
@@ -205,6 +243,38 @@ private slots:
             QCOMPARE(fallback[i].face.code, unknown[i].face.code);
             QCOMPARE(QByteArray(fallback[i].face.image), QByteArray(unknown[i].face.image));
         }
+    }
+
+    // Texts kept by hand that list the types must follow the profile table.
+    void handKeptListsFollowTheTable()
+    {
+        QStringList codes;
+        QStringList designations;
+        for (const DeviceProfile &profile : DeviceProfiles) {
+            codes << QString::number(profile.code);
+            designations << QString::fromLatin1(profile.designation);
+        }
+        const QString last = codes.last();
+        const QString head = codes.mid(0, codes.size() - 1).join(QStringLiteral(", "));
+        const QString english = head + QStringLiteral(" or ") + last;
+        const QString russian = head + QStringLiteral(" или ") + last;
+        const QString spaced = codes.join(QLatin1Char(' '));
+        const struct
+        {
+            const char *path;
+            QString list;
+        } texts[] = {
+            {"README.md", QStringLiteral("(%1)").arg(english)},
+            {"docs/help/guide_en.md", english},
+            {"docs/help/guide_ru.md", russian},
+            {"src/cli/vrc-cli.1", english},
+            {"src/cli/vrc-cli.bash", QStringLiteral("\"%1\"").arg(spaced)},
+        };
+        for (const auto &text : texts)
+            QVERIFY2(sourceText(QLatin1String(text.path)).contains(text.list),
+                     qPrintable(QStringLiteral("%1 does not list %2").arg(text.path, text.list)));
+        QCOMPARE(formItems(QStringLiteral("src/app/mainwindow.ui"), QStringLiteral("devType_cb")),
+                 designations);
     }
 
     void simTypeHelp()
