@@ -1,25 +1,24 @@
 #include "device/devicetype.h"
 
+#include "device/deviceprofile.h"
+
 QString deviceTypeDesignation(int code)
 {
-    const int position = deviceTypeListPosition(code);
-    return position < 0 ? QString() : QString::fromLatin1(DeviceTypes[position].designation);
+    const DeviceProfile *profile = deviceProfile(code);
+    return profile ? QString::fromLatin1(profile->designation) : QString();
 }
 
 int deviceTypeListPosition(int code)
 {
-    for (int i = 0; i < DeviceTypeCount; ++i) {
-        if (DeviceTypes[i].code == code)
-            return i;
-    }
-    return -1;
+    const DeviceProfile *profile = deviceProfile(code);
+    return profile ? int(profile - DeviceProfiles) : -1;
 }
 
 int deviceTypeCode(int listPosition)
 {
-    if (listPosition < 1 || listPosition >= DeviceTypeCount)
-        return DeviceTypes[0].code;
-    return DeviceTypes[listPosition].code;
+    if (listPosition < 0 || listPosition >= DeviceProfileCount)
+        listPosition = 0;
+    return DeviceProfiles[listPosition].code;
 }
 
 QString deviceTypeText(int code)

@@ -1,5 +1,6 @@
 #include "panel/faces.h"
 
+#include "device/deviceprofile.h"
 #include "panel/qmybutton.h"
 
 #include <QByteArrayView>
@@ -17,6 +18,29 @@ constexpr Face Empty {0, ":/images/na.png"};
 FaceSet threeRangeKeys(const char *m, const char *g, const char *t)
 {
     return {{KeyM, {FirstRangeCode, m}}, {KeyG, {SecondRangeCode, g}}, {KeyT, {ThirdRangeCode, t}}};
+}
+
+// The picture of a range key by the range it picks, the same for every type.
+const char *rangeImage(RangeUnit unit)
+{
+    switch (unit) {
+    case RangeUnit::KiloOhm:
+        return ":/images/k.png";
+    case RangeUnit::MegaOhm:
+        return ":/images/m.png";
+    case RangeUnit::GigaOhm:
+        return ":/images/g.png";
+    case RangeUnit::TeraOhm:
+        return ":/images/t.png";
+    case RangeUnit::None:
+        break;
+    }
+    return Empty.image;
+}
+
+FaceSet rangeKeyFaces(const RangeKeyUnits &units)
+{
+    return threeRangeKeys(rangeImage(units[0]), rangeImage(units[1]), rangeImage(units[2]));
 }
 } // namespace
 
@@ -96,22 +120,12 @@ const FaceSet &adjustFaces()
 
 FaceSet rangeFaces(int deviceType)
 {
-    switch (deviceType) {
-    case 7:
-    case 8:
-    case 11:
-        return threeRangeKeys(":/images/k.png", ":/images/m.png", ":/images/g.png");
-    case 9:
-    case 10:
-        return threeRangeKeys(Empty.image, ":/images/g.png", ":/images/t.png");
-    default:
-        return defaultRangeFaces();
-    }
+    return rangeKeyFaces(rangeKeyUnits(deviceType));
 }
 
 FaceSet defaultRangeFaces()
 {
-    return threeRangeKeys(":/images/m.png", ":/images/g.png", ":/images/t.png");
+    return rangeKeyFaces(DefaultRangeUnits);
 }
 
 FaceSet programPageFaces(int page)

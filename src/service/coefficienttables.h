@@ -8,7 +8,8 @@
 #include <optional>
 
 // The calibration coefficients R1..R29 of each device type: their nominal
-// values and which of them the type uses.
+// values and which of them the type uses, as the device profiles
+// (device/deviceprofile.h) give them.
 namespace Coefficients {
 inline constexpr int Count = ImageLayout::CoefficientCount; // 29
 inline constexpr quint64 MaxKOhm = 4294967295u; // what the image's u32 holds

@@ -1,5 +1,6 @@
 #include "sim/frontpanel.h"
 
+#include "device/deviceprofile.h"
 #include "device/programrecord.h"
 
 #include <algorithm>
@@ -28,20 +29,29 @@ int rangePosition(int code)
     }
 }
 
+// The status report's code of a range; -1 for none.
+int unitCode(RangeUnit unit)
+{
+    switch (unit) {
+    case RangeUnit::KiloOhm:
+        return PanelState::KiloOhm;
+    case RangeUnit::MegaOhm:
+        return PanelState::MegaOhm;
+    case RangeUnit::GigaOhm:
+        return PanelState::GigaOhm;
+    case RangeUnit::TeraOhm:
+        return PanelState::TeraOhm;
+    case RangeUnit::None:
+        break;
+    }
+    return -1;
+}
+
 // The units behind the three range keys, by device type; -1 where a key has no range.
 std::array<int, 3> rangeUnits(int deviceType)
 {
-    switch (deviceType) {
-    case 7:
-    case 8:
-    case 11:
-        return {PanelState::KiloOhm, PanelState::MegaOhm, PanelState::GigaOhm};
-    case 9:
-    case 10:
-        return {-1, PanelState::GigaOhm, PanelState::TeraOhm};
-    default:
-        return {PanelState::MegaOhm, PanelState::GigaOhm, PanelState::TeraOhm};
-    }
+    const RangeKeyUnits &units = rangeKeyUnits(deviceType);
+    return {unitCode(units[0]), unitCode(units[1]), unitCode(units[2])};
 }
 
 // MOhm where the device has that range, else its lowest one.
@@ -50,7 +60,10 @@ int powerUpUnit(int deviceType)
     const std::array<int, 3> units = rangeUnits(deviceType);
     if (std::find(units.begin(), units.end(), PanelState::MegaOhm) != units.end())
         return PanelState::MegaOhm;
-    return units[0] >= 0 ? units[0] : units[1];
+    for (int unit : units)
+        if (unit >= 0)
+            return unit;
+    return PanelState::MegaOhm; // every profile has a range on some key
 }
 } // namespace
 

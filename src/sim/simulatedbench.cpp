@@ -1,6 +1,7 @@
 #include "sim/simulatedbench.h"
 
 #include "common/savefile.h"
+#include "device/deviceprofile.h"
 #include "device/devicetype.h"
 #include "device/settingsbackup.h"
 
@@ -63,12 +64,25 @@ bool SimulatedBench::saveImage(QString *reason) const
     return false;
 }
 
+namespace {
+// The codes of the profile table, "1, 4, ... or 11".
+QString deviceTypeCodes()
+{
+    QStringList codes;
+    for (const DeviceProfile &profile : DeviceProfiles)
+        codes << QString::number(profile.code);
+    const QString last = codes.takeLast();
+    return codes.isEmpty() ? last
+                           : codes.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+} // namespace
+
 SimulationOptions::SimulationOptions()
     : m_simulate(QStringLiteral("simulate"),
                  QStringLiteral("Work with a simulated instrument instead of a real one."))
     , m_type(QStringLiteral("sim-type"),
-             QStringLiteral("Device type code of the simulated instrument (1, 4, 7, 8, 9, 10 or "
-                            "11)."),
+             QStringLiteral("Device type code of the simulated instrument (%1).")
+                 .arg(deviceTypeCodes()),
              QStringLiteral("CODE"), QStringLiteral("1"))
     , m_image(QStringLiteral("sim-image"),
               QStringLiteral("Start the simulated instrument from the settings image kept in "
