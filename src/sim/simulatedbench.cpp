@@ -2,11 +2,14 @@
 
 #include "common/savefile.h"
 #include "device/devicetype.h"
+#include "device/protocol.h"
 #include "device/settingsbackup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 SimulatedBench::SimulatedBench(int deviceType, qint64 plugDelayMs)
     : m_instrument(&m_clock, deviceType)
@@ -63,6 +66,32 @@ bool SimulatedBench::saveImage(QString *reason) const
     return false;
 }
 
+void SimulatedBench::inject(Fault fault)
+{
+    switch (fault) {
+    case Fault::OtherProtocol:
+        m_instrument.setHello(
+            {Protocol::HelloMarker, Protocol::ProtocolVersion + 1, Protocol::FullyCompatible});
+        break;
+    case Fault::ChecksumNeverMatches:
+        m_transport.tamperReplies(Protocol::ChecksumReport, Tampers::checksumOffBy(1), 1,
+                                  SimulatedTransport::Forever);
+        break;
+    }
+}
+
+namespace {
+// The names --sim-fault takes.
+std::optional<SimulatedBench::Fault> faultNamed(const QString &name)
+{
+    if (name == QLatin1String("protocol"))
+        return SimulatedBench::Fault::OtherProtocol;
+    if (name == QLatin1String("checksum"))
+        return SimulatedBench::Fault::ChecksumNeverMatches;
+    return std::nullopt;
+}
+} // namespace
+
 SimulationOptions::SimulationOptions()
     : m_simulate(QStringLiteral("simulate"),
                  QStringLiteral("Work with a simulated instrument instead of a real one."))
@@ -74,7 +103,13 @@ SimulationOptions::SimulationOptions()
               QStringLiteral("Start the simulated instrument from the settings image kept in "
                              "FILE, when it exists, and keep its image there afterwards."),
               QStringLiteral("FILE"))
+    , m_fault(QStringLiteral("sim-fault"),
+              QStringLiteral("Make the simulated instrument answer with a fault: protocol (a "
+                             "hello of another protocol) or checksum (settings that never match "
+                             "their checksum)."),
+              QStringLiteral("NAME"))
 {
+    m_fault.setFlags(QCommandLineOption::HiddenFromHelp);
 }
 
 void SimulationOptions::addTo(QCommandLineParser &parser) const
@@ -82,6 +117,7 @@ void SimulationOptions::addTo(QCommandLineParser &parser) const
     parser.addOption(m_simulate);
     parser.addOption(m_type);
     parser.addOption(m_image);
+    parser.addOption(m_fault);
 }
 
 std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParser &parser,
@@ -98,7 +134,18 @@ std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParse
         *error = QStringLiteral("Unknown device type code: %1").arg(parser.value(m_type));
         return nullptr;
     }
+    QList<SimulatedBench::Fault> faults;
+    for (const QString &name : parser.values(m_fault)) {
+        const std::optional<SimulatedBench::Fault> fault = faultNamed(name);
+        if (!fault) {
+            *error = QStringLiteral("Unknown simulated fault: %1").arg(name);
+            return nullptr;
+        }
+        faults << *fault;
+    }
     auto bench = std::make_unique<SimulatedBench>(type, plugDelayMs);
+    for (SimulatedBench::Fault fault : std::as_const(faults))
+        bench->inject(fault);
     if (parser.isSet(m_image)) {
         const QString path = parser.value(m_image);
         QString reason;
