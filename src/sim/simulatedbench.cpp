@@ -73,6 +73,9 @@ void SimulatedBench::inject(Fault fault)
         m_instrument.setHello(
             {Protocol::HelloMarker, Protocol::ProtocolVersion + 1, Protocol::FullyCompatible});
         break;
+    case Fault::PartlyCompatible:
+        m_instrument.setHello({Protocol::HelloMarker, Protocol::ProtocolVersion, 0});
+        break;
     case Fault::ChecksumNeverMatches:
         m_transport.tamperReplies(Protocol::ChecksumReport, Tampers::checksumOffBy(1), 1,
                                   SimulatedTransport::Forever);
@@ -86,6 +89,8 @@ std::optional<SimulatedBench::Fault> faultNamed(const QString &name)
 {
     if (name == QLatin1String("protocol"))
         return SimulatedBench::Fault::OtherProtocol;
+    if (name == QLatin1String("compatibility"))
+        return SimulatedBench::Fault::PartlyCompatible;
     if (name == QLatin1String("checksum"))
         return SimulatedBench::Fault::ChecksumNeverMatches;
     return std::nullopt;
@@ -105,8 +110,9 @@ SimulationOptions::SimulationOptions()
               QStringLiteral("FILE"))
     , m_fault(QStringLiteral("sim-fault"),
               QStringLiteral("Make the simulated instrument answer with a fault: protocol (a "
-                             "hello of another protocol) or checksum (settings that never match "
-                             "their checksum)."),
+                             "hello of another protocol), compatibility (a hello that is not "
+                             "fully compatible) or checksum (settings that never match their "
+                             "checksum)."),
               QStringLiteral("NAME"))
 {
     m_fault.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -35,6 +35,7 @@ public:
     // them can be tried as a user meets it.
     enum class Fault {
         OtherProtocol, // the hello names a protocol one above this program's
+        PartlyCompatible, // the hello says the instrument is not fully compatible
         ChecksumNeverMatches, // every settings checksum reply is one off
     };
     void inject(Fault fault);
