@@ -10,10 +10,34 @@
 
 namespace {
 constexpr std::chrono::milliseconds TickPeriod {100};
+
+// Why a connection that found an instrument failed, in one line.
+QString connectionFailure(QCalibrator::LinkError error)
+{
+    using LinkError = QCalibrator::LinkError;
+    switch (error) {
+    case LinkError::ProtocolMismatch:
+        return QStringLiteral("This VRC uses another protocol. No communication is possible.");
+    case LinkError::ChecksumMismatch:
+        return QStringLiteral("Cannot read settings from VRC: they never matched their "
+                              "checksum.");
+    case LinkError::MalformedReply:
+        return QStringLiteral("Cannot read settings from VRC: it sent replies that no sound VRC "
+                              "sends.");
+    case LinkError::TransferFailed:
+        return QStringLiteral("The VRC stopped answering while it was being connected.");
+    case LinkError::None:
+    case LinkError::NoInstrument:
+    case LinkError::InUpdateMode:
+    case LinkError::InvalidValue:
+        break;
+    }
+    return QStringLiteral("The VRC could not be connected.");
+}
 } // namespace
 
 Cli::Cli(HidTransport *transport, HidDirectory *directory, const QByteArray &devicePath,
-         const ConsolePrompts &console)
+         ConsolePrompts &console)
     : m_out(stdout)
     , m_err(stderr)
     , m_transport(transport)
@@ -35,14 +59,17 @@ int Cli::fail(int status, const QString &text)
 
 int Cli::open(bool updateModeToo)
 {
-    const int told = m_console.errorCount();
     m_link = std::make_unique<QCalibrator>(m_transport);
+    // The link's own boxes would tell a failure a second time; a notice on a
+    // connection that worked still goes out.
+    m_console.holdBack();
     m_link->connect();
+    m_console.release(m_link->isConnected());
     if (!m_link->isConnected()) {
-        // The link has already told what went wrong with an instrument it found.
-        if (m_console.errorCount() > told)
-            return ExitFailed;
-        return noInstrument();
+        const QCalibrator::LinkError error = m_link->lastError();
+        if (error == QCalibrator::LinkError::NoInstrument || error == QCalibrator::LinkError::None)
+            return noInstrument();
+        return fail(ExitFailed, connectionFailure(error));
     }
     if (m_link->isUpdateMode() && !updateModeToo)
         return fail(ExitFailed,

@@ -22,7 +22,7 @@ class Cli
 {
 public:
     Cli(HidTransport *transport, HidDirectory *directory, const QByteArray &devicePath,
-        const ConsolePrompts &console);
+        ConsolePrompts &console);
     ~Cli();
 
     QTextStream &out() { return m_out; }
@@ -31,8 +31,9 @@ public:
     int fail(int status, const QString &text);
 
     // Connects to the instrument (the one at the device path, when given).
-    // ExitOk, or the status to end with after telling why. An instrument in
-    // its firmware update mode is refused unless `updateModeToo`.
+    // ExitOk, or the status to end with after telling why in one line, from
+    // the link's reason. An instrument in its firmware update mode is refused
+    // unless `updateModeToo`.
     int open(bool updateModeToo = false);
     // Ends a search that found no instrument, naming the path asked for and any
     // interface that could not be opened.
@@ -52,6 +53,6 @@ private:
     HidTransport *m_transport;
     HidDirectory *m_directory;
     QByteArray m_devicePath;
-    const ConsolePrompts &m_console;
+    ConsolePrompts &m_console;
     std::unique_ptr<QCalibrator> m_link;
 };

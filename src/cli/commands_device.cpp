@@ -48,7 +48,8 @@ void printJson(Cli &cli, const QJsonObject &object)
     cli.out() << QJsonDocument(object).toJson(QJsonDocument::Indented) << Qt::flush;
 }
 
-int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
+// Every candidate gets a link of its own: the tool's one link is for one instrument.
+int runList(Cli &cli)
 {
     const int count = cli.transport().hidFindDevices();
     QList<QByteArray> paths;
@@ -76,10 +77,13 @@ int runList(Cli &cli, const QCommandLineParser &, const QStringList &)
     return found > 0 ? int(ExitOk) : cli.noInstrument();
 }
 
-int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
+Work prepareList(Cli &, const QCommandLineParser &, const QStringList &)
 {
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
+    return runList;
+}
+
+int runInfo(Cli &cli, bool json)
+{
     QCalibrator &link = cli.link();
     const unsigned char *image = link.settingsImage();
     const bool keyLock = image[ImageLayout::KeyLock] != 0;
@@ -88,7 +92,7 @@ int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
     for (int i = 0; i < ImageLayout::CoefficientCount; ++i)
         coefficients << imageU32(image, ImageLayout::coefficientOffset(i));
 
-    if (parser.isSet(JsonOption)) {
+    if (json) {
         QJsonArray values;
         for (quint32 v : std::as_const(coefficients))
             values.append(qint64(v));
@@ -113,6 +117,13 @@ int runInfo(Cli &cli, const QCommandLineParser &parser, const QStringList &)
         out << 'R' << i + 1 << ": " << coefficients[i] << " kOhm\n";
     out.flush();
     return ExitOk;
+}
+
+Work prepareInfo(Cli &, const QCommandLineParser &parser, const QStringList &)
+{
+    return [json = parser.isSet(JsonOption)](Cli &cli) {
+        return runInfo(cli, json);
+    };
 }
 
 QString modeName(int mode)
@@ -166,10 +177,8 @@ QString unitName(int unit)
     return unit >= 0 && unit < 4 ? QLatin1String(Units[unit]) : QString();
 }
 
-int runStatus(Cli &cli, const QCommandLineParser &parser, const QStringList &)
+int runStatus(Cli &cli, bool json)
 {
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
     unsigned char report[Protocol::StatusLength] = {};
     if (!cli.link().readStatus(report))
         return cli.fail(ExitFailed, QStringLiteral("The VRC's status could not be read."));
@@ -184,7 +193,7 @@ int runStatus(Cli &cli, const QCommandLineParser &parser, const QStringList &)
     const QString unit = viewShowsUnit(view) ? unitName(screen.unit.value_or(-1)) : QString();
     const bool running = St::programRunning(report);
 
-    if (parser.isSet(JsonOption)) {
+    if (json) {
         QJsonObject shown {{"view", viewName(view)}, {"alert", screen.alert}};
         if (view == ScreenView::ViewLines || view == ScreenView::ViewLinesUnit)
             shown.insert("lines", QJsonArray::fromStringList(lines));
@@ -221,7 +230,14 @@ int runStatus(Cli &cli, const QCommandLineParser &parser, const QStringList &)
     return ExitOk;
 }
 
-int runKeys(Cli &cli, const QCommandLineParser &, const QStringList &names)
+Work prepareStatus(Cli &, const QCommandLineParser &parser, const QStringList &)
+{
+    return [json = parser.isSet(JsonOption)](Cli &cli) {
+        return runStatus(cli, json);
+    };
+}
+
+Work prepareKeys(Cli &cli, const QCommandLineParser &, const QStringList &names)
 {
     if (names.isEmpty())
         return cli.fail(ExitUsage,
@@ -236,15 +252,15 @@ int runKeys(Cli &cli, const QCommandLineParser &, const QStringList &names)
                                 .arg(name, KeyNames::all().join(QStringLiteral(", "))));
         codes << *code;
     }
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
-    for (int i = 0; i < codes.size(); ++i)
-        if (!cli.link().sendButtonPress(codes[i]))
-            return cli.fail(ExitFailed,
-                            QStringLiteral("The key \"%1\" did not reach the VRC; the "
-                                           "keys before it did.")
-                                .arg(names[i]));
-    return ExitOk;
+    return [codes, names](Cli &cli) {
+        for (int i = 0; i < codes.size(); ++i)
+            if (!cli.link().sendButtonPress(codes[i]))
+                return cli.fail(ExitFailed,
+                                QStringLiteral("The key \"%1\" did not reach the VRC; the "
+                                               "keys before it did.")
+                                    .arg(names[i]));
+        return int(ExitOk);
+    };
 }
 
 } // namespace
@@ -257,21 +273,23 @@ QList<Command> deviceCommands()
          QStringLiteral("every VRC found"),
          QStringLiteral("Lists every VRC found, one line each: path, serial number, type and "
                         "firmware version, separated by tabs."),
+         NeedsInstrument::No,
          {},
-         runList},
+         prepareList},
         {QStringLiteral("info"), QString(), QStringLiteral("identity, options and coefficients"),
          QStringLiteral("Shows the VRC's serial number, type, firmware version, key lock, sleep "
                         "timeout and its 29 calibration coefficients in kOhm."),
-         addJson, runInfo},
+         NeedsInstrument::Yes, addJson, prepareInfo},
         {QStringLiteral("status"), QString(), QStringLiteral("mode, page and screen"),
-         QStringLiteral("Shows the VRC's mode, page and what its screen shows."), addJson,
-         runStatus},
+         QStringLiteral("Shows the VRC's mode, page and what its screen shows."),
+         NeedsInstrument::Yes, addJson, prepareStatus},
         {QStringLiteral("keys"),
          QStringLiteral("KEY..."),
          QStringLiteral("press panel keys"),
          QStringLiteral("Presses panel keys in order: 0..9, comma, start, stop, shift, range1, "
                         "range2, range3."),
+         NeedsInstrument::Yes,
          {},
-         runKeys},
+         prepareKeys},
     };
 }

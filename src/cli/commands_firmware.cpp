@@ -17,23 +17,11 @@ namespace {
 // Long enough for a user to unplug the instrument, press its key and plug it in.
 constexpr std::chrono::seconds RestartTimeout {60};
 
-int runFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
+// `path` as shown; `firmware` as checked, the bytes that are sent.
+int runFirmware(Cli &cli, const QString &path, const FirmwareFile::Firmware &firmware)
 {
-    if (args.size() != 1)
-        return cli.fail(ExitUsage, QStringLiteral("firmware: give the firmware file (.vfw)."));
-    const QString path = QDir::toNativeSeparators(args[0]);
-    // Checked before anything reaches the instrument; these bytes are what is sent.
-    FirmwareFile::Problem problem = FirmwareFile::Problem::None;
-    const std::optional<FirmwareFile::Firmware> firmware = FirmwareFile::read(args[0], &problem);
-    if (!firmware)
-        return cli.fail(ExitFailed,
-                        QStringLiteral("%1 is not a sound firmware file; nothing was "
-                                       "sent: %2")
-                            .arg(path, FirmwareFile::problemText(problem)));
-    if (const int status = cli.open(true); status != ExitOk)
-        return status;
     QCalibrator &link = cli.link();
-    const QString newVersion = versionText(firmware->version);
+    const QString newVersion = versionText(firmware.version);
 
     if (!link.isUpdateMode()) {
         cli.out() << "VRC " << link.serialNumber() << " runs firmware "
@@ -69,11 +57,11 @@ int runFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
                                 .arg(RestartTimeout.count()));
     }
 
-    cli.out() << "Sending " << path << " (" << firmware->payload.size() << " bytes)." << Qt::endl;
+    cli.out() << "Sending " << path << " (" << firmware.payload.size() << " bytes)." << Qt::endl;
     Progress progress(cli.err(), ::isatty(STDERR_FILENO) != 0);
     int reached = 0;
     const FirmwareTransfer::Result result
-        = FirmwareTransfer::send(link, firmware->payload, [&](int percent) {
+        = FirmwareTransfer::send(link, firmware.payload, [&](int percent) {
               reached = percent;
               progress.show(percent);
               return true;
@@ -96,7 +84,7 @@ int runFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
         return cli.fail(ExitFailed,
                         QStringLiteral("The VRC came back still in its update mode: "
                                        "it did not accept the firmware."));
-    if (std::uint32_t(link.firmwareVersion()) != firmware->version)
+    if (std::uint32_t(link.firmwareVersion()) != firmware.version)
         return cli.fail(ExitFailed,
                         QStringLiteral("The VRC is running firmware %1, not %2 from "
                                        "the update file: it may have rejected the "
@@ -104,6 +92,24 @@ int runFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
                             .arg(versionText(link.firmwareVersion()), newVersion));
     cli.out() << "Firmware " << newVersion << " is running." << Qt::endl;
     return ExitOk;
+}
+
+Work prepareFirmware(Cli &cli, const QCommandLineParser &, const QStringList &args)
+{
+    if (args.size() != 1)
+        return cli.fail(ExitUsage, QStringLiteral("firmware: give the firmware file (.vfw)."));
+    const QString path = QDir::toNativeSeparators(args[0]);
+    // Checked before anything reaches the instrument; these bytes are what is sent.
+    FirmwareFile::Problem problem = FirmwareFile::Problem::None;
+    std::optional<FirmwareFile::Firmware> firmware = FirmwareFile::read(args[0], &problem);
+    if (!firmware)
+        return cli.fail(ExitFailed,
+                        QStringLiteral("%1 is not a sound firmware file; nothing was "
+                                       "sent: %2")
+                            .arg(path, FirmwareFile::problemText(problem)));
+    return [path, firmware = std::move(*firmware)](Cli &cli) {
+        return runFirmware(cli, path, firmware);
+    };
 }
 
 } // namespace
@@ -117,7 +123,8 @@ QList<Command> firmwareCommands()
          QStringLiteral("Checks a firmware file (.vfw), brings the VRC into its update mode, sends "
                         "the firmware with a progress display, waits for the VRC to restart "
                         "(60 s each time) and checks that it runs the file's version."),
+         NeedsInstrument::InUpdateModeToo,
          {},
-         runFirmware},
+         prepareFirmware},
     };
 }

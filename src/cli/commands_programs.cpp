@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 // Slot words "1".."10" as an index 0..9, or -1.
@@ -79,18 +81,12 @@ QString fitText(const ProgramLimits::FitNotes &notes)
     return parts.join(QStringLiteral("; "));
 }
 
-int runRead(Cli &cli, const QCommandLineParser &, const QStringList &args)
+// To standard output without a path.
+int runRead(Cli &cli, int slot, const std::optional<QString> &path)
 {
-    if (args.isEmpty() || args.size() > 2 || slotIndex(args[0]) < 0)
-        return cli.fail(ExitUsage,
-                        QStringLiteral("program read: give a slot 1..10 and "
-                                       "optionally a file."));
-    const int slot = slotIndex(args[0]);
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
     const QByteArray file
         = ProgramFile::write(decodeProgram(programRecord(cli.link().settingsImage(), slot)));
-    if (args.size() == 1) {
+    if (!path) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly) || out.write(file) != file.size()
             || !out.flush())
@@ -100,14 +96,41 @@ int runRead(Cli &cli, const QCommandLineParser &, const QStringList &args)
         return ExitOk;
     }
     QString reason;
-    if (!saveWholeFile(args[1], file, &reason))
+    if (!saveWholeFile(*path, file, &reason))
         return cli.fail(ExitFailed,
                         QStringLiteral("The program could not be saved to %1: %2")
-                            .arg(QDir::toNativeSeparators(args[1]), reason));
+                            .arg(QDir::toNativeSeparators(*path), reason));
     return ExitOk;
 }
 
-int runWrite(Cli &cli, const QCommandLineParser &, const QStringList &args)
+Work prepareRead(Cli &cli, const QCommandLineParser &, const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2 || slotIndex(args[0]) < 0)
+        return cli.fail(ExitUsage,
+                        QStringLiteral("program read: give a slot 1..10 and "
+                                       "optionally a file."));
+    std::optional<QString> path;
+    if (args.size() == 2)
+        path = args[1];
+    return [slot = slotIndex(args[0]), path](Cli &cli) {
+        return runRead(cli, slot, path);
+    };
+}
+
+int runWrite(Cli &cli, int slot, const TestProgram &program)
+{
+    if (const int status = refuseWhileRunning(cli); status != ExitOk)
+        return status;
+    if (!ProgramCheck::store(cli.link(), slot, program))
+        return cli.fail(ExitFailed,
+                        QStringLiteral("An error occurred while writing %1 to %2; "
+                                       "read the slot back before relying on it.")
+                            .arg(program.name, slotName(slot)));
+    cli.out() << "Wrote " << program.name << " to " << slotName(slot) << '.' << Qt::endl;
+    return ExitOk;
+}
+
+Work prepareWrite(Cli &cli, const QCommandLineParser &, const QStringList &args)
 {
     if (args.size() != 2 || slotIndex(args[0]) < 0)
         return cli.fail(ExitUsage, QStringLiteral("program write: give a slot 1..10 and a file."));
@@ -138,27 +161,13 @@ int runWrite(Cli &cli, const QCommandLineParser &, const QStringList &args)
         problem != ProgramCheck::Problem::None)
         return cli.fail(ExitFailed,
                         QStringLiteral("%1 is not written: %2.").arg(path, problemText(problem)));
-
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
-    if (const int status = refuseWhileRunning(cli); status != ExitOk)
-        return status;
-    if (!ProgramCheck::store(cli.link(), slot, contents.program))
-        return cli.fail(ExitFailed,
-                        QStringLiteral("An error occurred while writing %1 to %2; "
-                                       "read the slot back before relying on it.")
-                            .arg(contents.program.name, slotName(slot)));
-    cli.out() << "Wrote " << contents.program.name << " to " << slotName(slot) << '.' << Qt::endl;
-    return ExitOk;
+    return [slot, program = contents.program](Cli &cli) {
+        return runWrite(cli, slot, program);
+    };
 }
 
-int runErase(Cli &cli, const QCommandLineParser &, const QStringList &args)
+int runErase(Cli &cli, int slot)
 {
-    if (args.size() != 1 || slotIndex(args[0]) < 0)
-        return cli.fail(ExitUsage, QStringLiteral("program erase: give a slot 1..10."));
-    const int slot = slotIndex(args[0]);
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
     if (const int status = refuseWhileRunning(cli); status != ExitOk)
         return status;
     if (!ProgramCheck::store(cli.link(), slot, TestProgram {}))
@@ -166,6 +175,15 @@ int runErase(Cli &cli, const QCommandLineParser &, const QStringList &args)
                         QStringLiteral("An error occurred while erasing %1.").arg(slotName(slot)));
     cli.out() << "Erased " << slotName(slot) << '.' << Qt::endl;
     return ExitOk;
+}
+
+Work prepareErase(Cli &cli, const QCommandLineParser &, const QStringList &args)
+{
+    if (args.size() != 1 || slotIndex(args[0]) < 0)
+        return cli.fail(ExitUsage, QStringLiteral("program erase: give a slot 1..10."));
+    return [slot = slotIndex(args[0])](Cli &cli) {
+        return runErase(cli, slot);
+    };
 }
 
 } // namespace
@@ -178,21 +196,24 @@ QList<Command> programCommands()
          QStringLiteral("a slot as a .qx file"),
          QStringLiteral("Writes the program in slot N (1..10) as a .qx program file, to standard "
                         "output when no FILE is given."),
+         NeedsInstrument::Yes,
          {},
-         runRead},
+         prepareRead},
         {QStringLiteral("program write"),
          QStringLiteral("N FILE"),
          QStringLiteral("a .qx file into a slot"),
          QStringLiteral("Stores the program of a .qx file in slot N (1..10). A file that holds "
                         "more than a program may, or a program the VRC cannot run, is refused, "
                         "and so is any write while the VRC runs a program."),
+         NeedsInstrument::Yes,
          {},
-         runWrite},
+         prepareWrite},
         {QStringLiteral("program erase"),
          QStringLiteral("N"),
          QStringLiteral("empty a slot"),
          QStringLiteral("Empties slot N (1..10), unless the VRC runs a program."),
+         NeedsInstrument::Yes,
          {},
-         runErase},
+         prepareErase},
     };
 }

@@ -23,13 +23,8 @@ const QCommandLineOption ForceOption(
     QStringLiteral("Restore a backup taken from a VRC with another serial number, or one "
                    "that does not look like a VRC's settings."));
 
-int runBackup(Cli &cli, const QCommandLineParser &, const QStringList &args)
+int runBackup(Cli &cli, const QString &path)
 {
-    if (args.size() != 1)
-        return cli.fail(ExitUsage, QStringLiteral("backup: give the file to write."));
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
-    const QString path = args[0];
     QString reason;
     if (!saveWholeFile(path, SettingsBackup::encode(cli.link().settingsImage()), &reason))
         return cli.fail(ExitFailed,
@@ -38,6 +33,15 @@ int runBackup(Cli &cli, const QCommandLineParser &, const QStringList &args)
     cli.out() << "Backed up the settings of VRC " << cli.link().serialNumber() << " to "
               << QDir::toNativeSeparators(path) << '.' << Qt::endl;
     return ExitOk;
+}
+
+Work prepareBackup(Cli &cli, const QCommandLineParser &, const QStringList &args)
+{
+    if (args.size() != 1)
+        return cli.fail(ExitUsage, QStringLiteral("backup: give the file to write."));
+    return [path = args[0]](Cli &cli) {
+        return runBackup(cli, path);
+    };
 }
 
 // The service password, checked; ExitOk or the status to end with.
@@ -62,26 +66,9 @@ int checkPassword(Cli &cli, const QCommandLineParser &parser)
     return ExitOk;
 }
 
-int runRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &args)
+// `path` as shown; `forced` to write a backup of another serial number.
+int runRestore(Cli &cli, const QString &path, const CalibratorSettings &backup, bool forced)
 {
-    if (args.size() != 1)
-        return cli.fail(ExitUsage, QStringLiteral("restore: give the backup file."));
-    const QString path = QDir::toNativeSeparators(args[0]);
-    CalibratorSettings backup {};
-    QString reason;
-    if (!SettingsBackup::read(args[0], backup, &reason))
-        return cli.fail(ExitFailed, QStringLiteral("%1 cannot be restored: %2").arg(path, reason));
-    if (const QStringList problems = SettingsRestore::implausibilities(backup.data());
-        !problems.isEmpty() && !parser.isSet(ForceOption))
-        return cli.fail(ExitFailed,
-                        QStringLiteral("%1 does not look like the settings of a VRC: %2 Give "
-                                       "--force to restore it anyway.")
-                            .arg(path, problems.join(u' ')));
-    if (const int status = checkPassword(cli, parser); status != ExitOk)
-        return status;
-    if (const int status = cli.open(); status != ExitOk)
-        return status;
-
     QCalibrator &link = cli.link();
     const QStringList changes = SettingsRestore::differences(link.settingsImage(), backup.data());
     if (changes.isEmpty()) {
@@ -93,7 +80,7 @@ int runRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &ar
         cli.out() << "  " << line << '\n';
     cli.out().flush();
     const int backupSerial = qint32(imageU32(backup.data(), ImageLayout::SerialNumber));
-    if (backupSerial != link.serialNumber() && !parser.isSet(ForceOption))
+    if (backupSerial != link.serialNumber() && !forced)
         return cli.fail(ExitFailed,
                         QStringLiteral("This backup was taken from VRC %1, not from the connected "
                                        "VRC %2; its calibration belongs to the other instrument. "
@@ -102,6 +89,7 @@ int runRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &ar
                             .arg(link.serialNumber()));
 
     // What the instrument holds now is kept first, as before every service write.
+    QString reason;
     const QString kept = SettingsBackup::save(link.settingsImage(), &reason);
     if (kept.isEmpty())
         return cli.fail(ExitFailed,
@@ -125,6 +113,30 @@ int runRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &ar
                                    "the backup; the restore failed."));
 }
 
+// The backup file and the service password are checked before the VRC is reached.
+Work prepareRestore(Cli &cli, const QCommandLineParser &parser, const QStringList &args)
+{
+    if (args.size() != 1)
+        return cli.fail(ExitUsage, QStringLiteral("restore: give the backup file."));
+    const QString path = QDir::toNativeSeparators(args[0]);
+    CalibratorSettings backup {};
+    QString reason;
+    if (!SettingsBackup::read(args[0], backup, &reason))
+        return cli.fail(ExitFailed, QStringLiteral("%1 cannot be restored: %2").arg(path, reason));
+    const bool forced = parser.isSet(ForceOption);
+    if (const QStringList problems = SettingsRestore::implausibilities(backup.data());
+        !problems.isEmpty() && !forced)
+        return cli.fail(ExitFailed,
+                        QStringLiteral("%1 does not look like the settings of a VRC: %2 Give "
+                                       "--force to restore it anyway.")
+                            .arg(path, problems.join(u' ')));
+    if (const int status = checkPassword(cli, parser); status != ExitOk)
+        return status;
+    return [path, backup, forced](Cli &cli) {
+        return runRestore(cli, path, backup, forced);
+    };
+}
+
 } // namespace
 
 QList<Command> settingsCommands()
@@ -135,8 +147,9 @@ QList<Command> settingsCommands()
          QStringLiteral("save the settings image"),
          QStringLiteral("Saves the VRC's whole settings image to FILE in the backup format of the "
                         "panel (.vrcimg)."),
+         NeedsInstrument::Yes,
          {},
-         runBackup},
+         prepareBackup},
         {QStringLiteral("restore"), QStringLiteral("FILE"),
          QStringLiteral("write a backup into the VRC"),
          QStringLiteral("Writes a backup back into the VRC after the service password: shows "
@@ -144,10 +157,11 @@ QList<Command> settingsCommands()
                         "an unknown type or empty coefficients, without --force, keeps the current "
                         "settings in the backups folder, writes, "
                         "reads back and compares."),
+         NeedsInstrument::Yes,
          [](QCommandLineParser &parser) {
              parser.addOption(PasswordStdinOption);
              parser.addOption(ForceOption);
          },
-         runRestore},
+         prepareRestore},
     };
 }

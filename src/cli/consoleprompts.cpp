@@ -2,9 +2,29 @@
 
 #include <QTextStream>
 
+#include <utility>
+
 void ConsolePrompts::tell(const QString &text)
 {
-    QTextStream(stderr) << "vrc-cli: " << QString(text).replace(u'\n', u' ') << Qt::endl;
+    const QString line = QString(text).replace(u'\n', u' ');
+    if (m_holding)
+        m_held << line;
+    else
+        QTextStream(stderr) << "vrc-cli: " << line << Qt::endl;
+}
+
+void ConsolePrompts::holdBack()
+{
+    m_holding = true;
+}
+
+void ConsolePrompts::release(bool tell)
+{
+    m_holding = false;
+    const QStringList held = std::exchange(m_held, {});
+    if (tell)
+        for (const QString &line : held)
+            this->tell(line);
 }
 
 void ConsolePrompts::information(QWidget *, const QString &, const QString &text)
@@ -14,13 +34,11 @@ void ConsolePrompts::information(QWidget *, const QString &, const QString &text
 
 void ConsolePrompts::warning(QWidget *, const QString &, const QString &text)
 {
-    ++m_errors;
     tell(text);
 }
 
 void ConsolePrompts::critical(QWidget *, const QString &, const QString &text)
 {
-    ++m_errors;
     tell(text);
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/prompts.h"
 
+#include <QStringList>
+
 // The dialogs of a program without a window: messages go to standard error as
 // one line each, every question is answered no and nothing is chosen.
 class ConsolePrompts : public Prompts
@@ -16,10 +18,14 @@ public:
     QString saveFileName(QWidget *, const QString &caption, const QString &filter) override;
     bool password(QWidget *, const QString &title, const QString &label, QString *entry) override;
 
-    // Warnings and errors told so far.
-    int errorCount() const { return m_errors; }
+    // Messages are kept back from holdBack() until release(): told then when
+    // `tell` holds, dropped otherwise, for a caller that names the failure
+    // itself in one line.
+    void holdBack();
+    void release(bool tell);
 
 private:
     void tell(const QString &text);
-    int m_errors = 0;
+    bool m_holding = false;
+    QStringList m_held;
 };

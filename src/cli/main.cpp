@@ -92,6 +92,20 @@ int maxArguments(const QString &usage)
     return int(usage.split(u' ', Qt::SkipEmptyParts).size());
 }
 
+// The command's checks, then the link opened as its row asks (the only place
+// that opens it), then its work.
+int runCommand(Cli &cli, const Command &command, const QCommandLineParser &options)
+{
+    const Work work = command.prepare(cli, options, options.positionalArguments());
+    if (work.isOver())
+        return work.status();
+    if (command.instrument != NeedsInstrument::No)
+        if (const int status = cli.open(command.instrument == NeedsInstrument::InUpdateModeToo);
+            status != ExitOk)
+            return status;
+    return work(cli);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -187,7 +201,7 @@ int main(int argc, char *argv[])
     int status = ExitOk;
     {
         Cli cli(transport, directory, parser.value(device).toLocal8Bit(), console);
-        status = command->run(cli, options, options.positionalArguments());
+        status = runCommand(cli, *command, options);
     }
     if (bench && !bench->saveImage(&error)) {
         QTextStream(stderr) << "vrc-cli: " << error << Qt::endl;

@@ -30,6 +30,7 @@ QCalibrator::~QCalibrator()
 // candidates leads to any action.
 bool QCalibrator::connect()
 {
+    m_lastError = LinkError::None;
     const int count = m_transport->hidFindDevices();
     if (count == m_deviceCount)
         return true;
@@ -41,7 +42,7 @@ bool QCalibrator::connect()
         m_transport->hidClose();
         m_connected = false;
         emit disconnected();
-        return false;
+        return fail(LinkError::NoInstrument);
     }
 
     for (int i = 0; i < count; ++i) {
@@ -55,12 +56,28 @@ bool QCalibrator::connect()
         if (m_updateMode || readSettings()) {
             forgetFailedPolls();
             m_connected = true;
+            m_lastError = LinkError::None; // whatever an earlier candidate failed at
             emit connected();
             return true;
         }
         return false;
     }
+    // A candidate that answered as an instrument left its reason.
+    if (!isConnected() && m_lastError == LinkError::None)
+        m_lastError = LinkError::NoInstrument;
     return true;
+}
+
+bool QCalibrator::fail(LinkError cause)
+{
+    m_lastError = cause;
+    return false;
+}
+
+bool QCalibrator::transferred(bool ok)
+{
+    m_lastError = ok ? LinkError::None : LinkError::TransferFailed;
+    return ok;
 }
 
 void QCalibrator::pause(std::chrono::milliseconds duration) const
@@ -91,18 +108,21 @@ std::chrono::milliseconds QCalibrator::now() const
 
 bool QCalibrator::disconnect()
 {
+    m_lastError = LinkError::None;
     return true;
 }
 
 bool QCalibrator::handshake()
 {
     unsigned char hello[HelloLength] = {HelloReport};
+    // A candidate that does not answer the hello is no instrument: no reason.
     if (!m_transport->hidGetFeature(hello, HelloLength))
         return false;
     if (hello[0] != HelloMarker || hello[1] != ProtocolVersion) {
         prompts().warning(nullptr, tr("Error"),
                           tr("This VRC uses another protocol. No communication is possible."));
-        return false;
+        // Set after the box: a tick nested in it starts afresh.
+        return fail(LinkError::ProtocolMismatch);
     }
     if (hello[2] != FullyCompatible) {
         prompts().warning(nullptr, tr("Warning"),
@@ -113,7 +133,7 @@ bool QCalibrator::handshake()
 
     unsigned char answer[4];
     qToLittleEndian<std::uint32_t>(hostAcknowledge, answer);
-    return sendReport(HelloReport, answer, int(sizeof answer));
+    return sendReport(HelloReport, answer, int(sizeof answer)) || fail(LinkError::TransferFailed);
 }
 
 bool QCalibrator::sendReport(unsigned char reportId, const unsigned char *data, int length)
@@ -146,11 +166,11 @@ void copyChunkData(unsigned char *to, const unsigned char *from, int length)
 }
 } // namespace
 
-// Ok once every chunk is in place; the checksum is not checked here. Bytes
+// None once every chunk is in place; the checksum is not checked here. Bytes
 // that no reply of the attempt placed keep their held values. Replies come in
 // order and leave no gap, so the held copy is copied in only from the first
 // reply out of order, and past the last reply.
-QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
+QCalibrator::LinkError QCalibrator::readImageChunks(CalibratorSettings &image)
 {
     int inOrder = 0; // the bytes before this were placed chunk after chunk
     bool ordered = true;
@@ -162,14 +182,14 @@ QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
     for (int k = 0; k < ImageChunks; ++k) {
         reply[0] = ImageChunkReport; // the transport fills or zeroes the rest
         if (!m_transport->hidGetFeature(reply, ImageChunkLength))
-            return ReadOutcome::TransferFailed;
+            return LinkError::TransferFailed;
         const int offset = qFromLittleEndian<std::int16_t>(reply + ChunkReplyOffsetAt);
         const int length = qFromLittleEndian<std::int16_t>(reply + ChunkReplyLengthAt);
         // A reply that would place data outside the image or the chunk is not
         // from a sound instrument: the attempt fails rather than corrupt memory.
         if (offset < 0 || length < 0 || length > ChunkDataSize
             || offset + length > ImageLayout::ImageSize)
-            return ReadOutcome::BadReply;
+            return LinkError::MalformedReply;
         if (ordered && offset != inOrder) {
             keepHeldFrom(inOrder);
             ordered = false;
@@ -179,54 +199,58 @@ QCalibrator::ReadOutcome QCalibrator::readImageChunks(CalibratorSettings &image)
     }
     if (ordered)
         keepHeldFrom(inOrder);
-    return ReadOutcome::Ok;
+    return LinkError::None;
 }
 
-QCalibrator::ReadOutcome QCalibrator::readAttempt(CalibratorSettings &image)
+QCalibrator::LinkError QCalibrator::readAttempt(CalibratorSettings &image)
 {
-    const ReadOutcome chunks = readImageChunks(image);
-    if (chunks != ReadOutcome::Ok)
+    const LinkError chunks = readImageChunks(image);
+    if (chunks != LinkError::None)
         return chunks;
     unsigned char reply[ChecksumLength] = {ChecksumReport};
     if (!m_transport->hidGetFeature(reply, ChecksumLength))
-        return ReadOutcome::TransferFailed;
+        return LinkError::TransferFailed;
     if (qFromLittleEndian<std::uint16_t>(reply) != ChecksumLeadMarker
         || qFromLittleEndian<std::uint16_t>(reply + 4) != ChecksumTailMarker)
-        return ReadOutcome::BadReply;
+        return LinkError::MalformedReply;
     if (imageChecksum(image.data()) != qFromLittleEndian<std::uint16_t>(reply + 2))
-        return ReadOutcome::ChecksumMismatch;
-    return ReadOutcome::Ok;
+        return LinkError::ChecksumMismatch;
+    return LinkError::None;
 }
 
 // The image is read into a scratch copy; the held copy changes only when the
 // instrument's checksum confirmed the whole read. An instrument that answers
 // wrongly gets every attempt; one that does not answer costs the kernel's
-// timeout per request, so it gets only a few.
+// timeout per request, so it gets only a few. A failed read names what its
+// last attempt failed at.
 bool QCalibrator::readSettings()
 {
+    m_lastError = LinkError::None;
     emit imageTransferStarted();
-    const bool read = readImage();
+    const LinkError outcome = readImage();
     emit imageTransferFinished();
-    if (!read)
-        prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
-    return read;
+    if (outcome == LinkError::None)
+        return true;
+    prompts().critical(nullptr, tr("Error"), tr("Cannot read settings from VRC!"));
+    return fail(outcome);
 }
 
-bool QCalibrator::readImage()
+QCalibrator::LinkError QCalibrator::readImage()
 {
     int unanswered = 0;
+    LinkError outcome = LinkError::None;
     for (int attempt = 0; attempt < MaxReadAttempts; ++attempt) {
-        const ReadOutcome outcome = readAttempt(m_scratch);
-        if (outcome == ReadOutcome::Ok) {
+        outcome = readAttempt(m_scratch);
+        if (outcome == LinkError::None) {
             m_image = m_scratch;
-            return true;
+            return outcome;
         }
-        if (outcome == ReadOutcome::ChecksumMismatch)
+        if (outcome == LinkError::ChecksumMismatch)
             pause(m_pauses.afterChecksumMismatch);
-        if (outcome == ReadOutcome::TransferFailed && ++unanswered == MaxUnansweredReadAttempts)
+        if (outcome == LinkError::TransferFailed && ++unanswered == MaxUnansweredReadAttempts)
             break;
     }
-    return false;
+    return outcome;
 }
 
 bool QCalibrator::writeSettings()
@@ -234,7 +258,7 @@ bool QCalibrator::writeSettings()
     emit imageTransferStarted();
     const bool written = writeImage();
     emit imageTransferFinished();
-    return written;
+    return transferred(written);
 }
 
 bool QCalibrator::writeImage()
@@ -265,6 +289,7 @@ int QCalibrator::serialNumber() const
 bool QCalibrator::setSerialNumber(int serial)
 {
     setImageU32(m_image.data(), ImageLayout::SerialNumber, std::uint32_t(serial));
+    m_lastError = LinkError::None;
     return true;
 }
 
@@ -281,15 +306,17 @@ int QCalibrator::deviceType() const
 bool QCalibrator::setDeviceType(int code)
 {
     setImageU32(m_image.data(), ImageLayout::DeviceType, std::uint32_t(code));
+    m_lastError = LinkError::None;
     return true;
 }
 
 bool QCalibrator::setCoefficient(int index, unsigned int value)
 {
     if (index < 0 || index >= ImageLayout::CoefficientCount)
-        return false;
+        return fail(LinkError::InvalidValue);
     setImageU32(m_image.data(), ImageLayout::coefficientOffset(index), value);
-    return value != 0;
+    m_lastError = LinkError::None;
+    return value != 0 || fail(LinkError::InvalidValue);
 }
 
 // --- Program encoding -----------------------------------------------------------
@@ -300,27 +327,29 @@ bool QCalibrator::beginProgram(int slot, const char *name)
 {
     m_program = nullptr;
     if (slot < 0 || slot >= ImageLayout::ProgramSlots)
-        return false;
+        return fail(LinkError::InvalidValue);
     const size_t nameLength = name ? std::strlen(name) : 0;
     if (nameLength > size_t(RecordLayout::MaxNameLength))
-        return false;
+        return fail(LinkError::InvalidValue);
     m_program = programRecord(m_image.data(), slot);
     std::memset(m_program, 0, RecordLayout::Size);
     if (nameLength > 0)
         std::memcpy(m_program + RecordLayout::Name, name, nameLength);
     m_programVoltages = 0;
     m_programResistances = 0;
+    m_lastError = LinkError::None;
     return true;
 }
 
 bool QCalibrator::pushVoltage(int voltage)
 {
     if (!m_program || m_programVoltages >= RecordLayout::MaxVoltages)
-        return false;
+        return fail(LinkError::InvalidValue);
     qToLittleEndian<std::uint16_t>(std::uint16_t(voltage),
                                    m_program + RecordLayout::voltageOffset(m_programVoltages));
     ++m_programVoltages;
     m_programResistances = 0;
+    m_lastError = LinkError::None;
     return true;
 }
 
@@ -328,13 +357,14 @@ bool QCalibrator::pushResistance(int val_10k)
 {
     if (!m_program || m_programVoltages == 0
         || m_programResistances >= RecordLayout::MaxResistances)
-        return false;
+        return fail(LinkError::InvalidValue);
     const int block = m_programVoltages - 1;
     qToLittleEndian<std::int32_t>(
         val_10k, m_program + RecordLayout::resistanceOffset(block, m_programResistances));
     ++m_programResistances;
     qToLittleEndian<std::uint16_t>(std::uint16_t(m_programResistances),
                                    m_program + RecordLayout::countOffset(block));
+    m_lastError = LinkError::None;
     return true;
 }
 
@@ -342,48 +372,48 @@ bool QCalibrator::pushResistance(int val_10k)
 
 bool QCalibrator::sendButtonPress(int code)
 {
-    return sendCommand(KeyPressCommand, std::uint32_t(code));
+    return transferred(sendCommand(KeyPressCommand, std::uint32_t(code)));
 }
 
 bool QCalibrator::enterFirmwareUpdate()
 {
-    return sendCommand(EnterFirmwareUpdateCommand);
+    return transferred(sendCommand(EnterFirmwareUpdateCommand));
 }
 
 bool QCalibrator::startSelfTest()
 {
-    return sendCommand(SelfTestCommand);
+    return transferred(sendCommand(SelfTestCommand));
 }
 
 bool QCalibrator::setKeyLock(bool locked)
 {
-    return sendCommand(KeyLockCommand, locked ? 1u : 0u);
+    return transferred(sendCommand(KeyLockCommand, locked ? 1u : 0u));
 }
 
 bool QCalibrator::setSleepTimeout(int minutes)
 {
-    return sendCommand(SleepTimeoutCommand, std::uint32_t(minutes));
+    return transferred(sendCommand(SleepTimeoutCommand, std::uint32_t(minutes)));
 }
 
 bool QCalibrator::setTuningMode(int mode)
 {
-    return sendCommand(TuningModeCommand, std::uint32_t(mode));
+    return transferred(sendCommand(TuningModeCommand, std::uint32_t(mode)));
 }
 
 bool QCalibrator::readStatus(unsigned char *buffer)
 {
     if (m_updateMode)
-        return false;
+        return fail(LinkError::InUpdateMode);
     std::memset(buffer, 0, Status::SummedBytes);
     buffer[0] = StatusReportId;
     const std::chrono::milliseconds start = now();
     if (m_transport->hidGetFeature(buffer, StatusLength)) {
         forgetFailedPolls();
-        return true;
+        return transferred(true);
     }
     if (m_connected)
         countFailedPoll(now() - start);
-    return false;
+    return transferred(false);
 }
 
 // The monitor sees only changes in the number of candidates: an instrument
@@ -419,6 +449,7 @@ bool QCalibrator::resetFirmwareSum()
 {
     m_firmwareSum = 0;
     m_firmwareByteCount = 0;
+    m_lastError = LinkError::None;
     return true;
 }
 
@@ -430,7 +461,7 @@ bool QCalibrator::sendFirmwareChunk(const unsigned char *chunk, bool uncounted)
     if (!uncounted)
         m_firmwareByteCount += FirmwareChunkSize;
     pause(m_pauses.afterFirmwareChunk);
-    return sent;
+    return transferred(sent);
 }
 
 bool QCalibrator::sendFirmwareEnd()
@@ -444,5 +475,5 @@ bool QCalibrator::sendFirmwareEnd()
     // tick finds it again in whichever mode it returns.
     if (m_connected)
         dropDevice();
-    return sent;
+    return transferred(sent);
 }

@@ -25,11 +25,27 @@ struct LinkPauses
 // The device link: finds the instrument among the HID candidates, performs the
 // handshake, holds the one copy of its settings image and sends its commands.
 // Every operation is synchronous on the calling (GUI) thread and returns
-// whether its transfers succeeded.
+// whether its transfers succeeded; lastError() tells why the last one failed.
 class QCalibrator : public QObject
 {
     Q_OBJECT
 public:
+    // Why the last operation failed, as far as the link can tell the causes
+    // apart. Each operation sets it, None on success; reading the held image
+    // does not. A read that fails on every attempt names its last attempt's.
+    enum class LinkError {
+        None, // the last operation succeeded
+        NoInstrument, // the search found no instrument to connect to, or the connected one left
+        ProtocolMismatch, // an instrument answered the hello with another marker or protocol
+        TransferFailed, // a report did not reach the instrument, or its reply did not come back
+        MalformedReply, // a reply no sound instrument sends: data outside the image, wrong markers
+        ChecksumMismatch, // the settings came whole but did not match the instrument's checksum
+        InUpdateMode, // the instrument is in its firmware update mode, which does not answer this
+        InvalidValue, // a slot, index, name or step outside the image (nothing stored), or a 0
+                      // coefficient (stored, but unusable)
+    };
+    Q_ENUM(LinkError)
+
     // Status polls that fail in a row, by number or by the time they took,
     // before the link is dropped as dead and the next tick searches again.
     static constexpr int FailedPollsBeforeReset = 10;
@@ -90,18 +106,22 @@ public:
     // Also lets the instrument go, as it restarts on the end report.
     bool sendFirmwareEnd();
 
+    LinkError lastError() const { return m_lastError; }
+
     const LinkPauses &pauses() const { return m_pauses; }
     void setPauses(const LinkPauses &pauses) { m_pauses = pauses; }
 
 private:
-    enum class ReadOutcome { Ok, TransferFailed, BadReply, ChecksumMismatch };
-
+    // Records the cause of a failed operation; false.
+    bool fail(LinkError cause);
+    // An operation that is one transfer: its outcome, with lastError() set.
+    bool transferred(bool ok);
     bool handshake();
     bool sendReport(unsigned char reportId, const unsigned char *data, int length);
     bool sendCommand(unsigned char code, std::uint32_t argument = 0);
-    ReadOutcome readImageChunks(CalibratorSettings &image);
-    ReadOutcome readAttempt(CalibratorSettings &image);
-    bool readImage();
+    LinkError readImageChunks(CalibratorSettings &image);
+    LinkError readAttempt(CalibratorSettings &image);
+    LinkError readImage();
     bool writeImage();
     void pause(std::chrono::milliseconds duration) const;
     std::chrono::milliseconds now() const;
@@ -124,4 +144,5 @@ private:
     int m_failedPolls = 0; // in a row, while connected
     std::chrono::milliseconds m_failedPollTime {0};
     LinkPauses m_pauses;
+    LinkError m_lastError = LinkError::None;
 };

@@ -3,11 +3,14 @@
 #include "common/savefile.h"
 #include "device/deviceprofile.h"
 #include "device/devicetype.h"
+#include "device/protocol.h"
 #include "device/settingsbackup.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
 
 SimulatedBench::SimulatedBench(int deviceType, qint64 plugDelayMs)
     : m_instrument(&m_clock, deviceType)
@@ -64,6 +67,23 @@ bool SimulatedBench::saveImage(QString *reason) const
     return false;
 }
 
+void SimulatedBench::inject(Fault fault)
+{
+    switch (fault) {
+    case Fault::OtherProtocol:
+        m_instrument.setHello(
+            {Protocol::HelloMarker, Protocol::ProtocolVersion + 1, Protocol::FullyCompatible});
+        break;
+    case Fault::PartlyCompatible:
+        m_instrument.setHello({Protocol::HelloMarker, Protocol::ProtocolVersion, 0});
+        break;
+    case Fault::ChecksumNeverMatches:
+        m_transport.tamperReplies(Protocol::ChecksumReport, Tampers::checksumOffBy(1), 1,
+                                  SimulatedTransport::Forever);
+        break;
+    }
+}
+
 namespace {
 // The codes of the profile table, "1, 4, ... or 11".
 QString deviceTypeCodes()
@@ -74,6 +94,18 @@ QString deviceTypeCodes()
     const QString last = codes.takeLast();
     return codes.isEmpty() ? last
                            : codes.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// The names --sim-fault takes.
+std::optional<SimulatedBench::Fault> faultNamed(const QString &name)
+{
+    if (name == QLatin1String("protocol"))
+        return SimulatedBench::Fault::OtherProtocol;
+    if (name == QLatin1String("compatibility"))
+        return SimulatedBench::Fault::PartlyCompatible;
+    if (name == QLatin1String("checksum"))
+        return SimulatedBench::Fault::ChecksumNeverMatches;
+    return std::nullopt;
 }
 } // namespace
 
@@ -88,7 +120,14 @@ SimulationOptions::SimulationOptions()
               QStringLiteral("Start the simulated instrument from the settings image kept in "
                              "FILE, when it exists, and keep its image there afterwards."),
               QStringLiteral("FILE"))
+    , m_fault(QStringLiteral("sim-fault"),
+              QStringLiteral("Make the simulated instrument answer with a fault: protocol (a "
+                             "hello of another protocol), compatibility (a hello that is not "
+                             "fully compatible) or checksum (settings that never match their "
+                             "checksum)."),
+              QStringLiteral("NAME"))
 {
+    m_fault.setFlags(QCommandLineOption::HiddenFromHelp);
 }
 
 void SimulationOptions::addTo(QCommandLineParser &parser) const
@@ -96,6 +135,7 @@ void SimulationOptions::addTo(QCommandLineParser &parser) const
     parser.addOption(m_simulate);
     parser.addOption(m_type);
     parser.addOption(m_image);
+    parser.addOption(m_fault);
 }
 
 std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParser &parser,
@@ -112,7 +152,18 @@ std::unique_ptr<SimulatedBench> SimulationOptions::bench(const QCommandLineParse
         *error = QStringLiteral("Unknown device type code: %1").arg(parser.value(m_type));
         return nullptr;
     }
+    QList<SimulatedBench::Fault> faults;
+    for (const QString &name : parser.values(m_fault)) {
+        const std::optional<SimulatedBench::Fault> fault = faultNamed(name);
+        if (!fault) {
+            *error = QStringLiteral("Unknown simulated fault: %1").arg(name);
+            return nullptr;
+        }
+        faults << *fault;
+    }
     auto bench = std::make_unique<SimulatedBench>(type, plugDelayMs);
+    for (SimulatedBench::Fault fault : std::as_const(faults))
+        bench->inject(fault);
     if (parser.isSet(m_image)) {
         const QString path = parser.value(m_image);
         QString reason;

@@ -31,6 +31,15 @@ public:
     // any; false with the reason when that failed.
     bool saveImage(QString *reason) const;
 
+    // Faults a run can ask for (--sim-fault), so that a program's answer to
+    // them can be tried as a user meets it.
+    enum class Fault {
+        OtherProtocol, // the hello names a protocol one above this program's
+        PartlyCompatible, // the hello says the instrument is not fully compatible
+        ChecksumNeverMatches, // every settings checksum reply is one off
+    };
+    void inject(Fault fault);
+
     SimulatedTransport &transport() { return m_transport; }
     VirtualInstrument &instrument() { return m_instrument; }
 
@@ -42,7 +51,8 @@ private:
     std::unique_ptr<QLockFile> m_imageLock;
 };
 
-// --simulate, --sim-type CODE and --sim-image FILE, as both programs take them.
+// --simulate, --sim-type CODE and --sim-image FILE, as both programs take
+// them, and --sim-fault NAME (hidden from the help: it is for tests).
 class SimulationOptions
 {
 public:
@@ -58,4 +68,5 @@ private:
     QCommandLineOption m_simulate;
     QCommandLineOption m_type;
     QCommandLineOption m_image;
+    QCommandLineOption m_fault;
 };

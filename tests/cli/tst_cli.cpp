@@ -184,6 +184,8 @@ private slots:
         QTest::newRow("extra argument") << QStringList {"info", "extra"} << 2;
         QTest::newRow("extra file") << QStringList {"program", "read", "1", "a.qx", "b.qx"} << 2;
         QTest::newRow("extra slot") << QStringList {"program", "erase", "3", "4"} << 2;
+        QTest::newRow("unknown simulated fault")
+            << QStringList {"--sim-fault", "frob", "info"} << 2;
         QTest::newRow("help") << QStringList {"--help"} << 0;
         QTest::newRow("command help") << QStringList {"restore", "--help"} << 0;
     }

@@ -224,6 +224,82 @@ private slots:
         QVERIFY(!info.out.contains("-1"));
     }
 
+    // An instrument that answers wrongly ends the run with status 1 and one
+    // line naming why; nothing reaches its settings.
+    void faultyInstrumentIsNamedInOneLine_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray protocol = "This VRC uses another protocol. No communication is possible.";
+        const QByteArray unreadable
+            = "Cannot read settings from VRC: they never matched their checksum.";
+        QTest::newRow("another protocol, info") << "protocol" << QStringList {"info"} << protocol;
+        QTest::newRow("another protocol, firmware")
+            << "protocol" << QStringList {"firmware", VRC_SAMPLE_FIRMWARE} << protocol;
+        QTest::newRow("unreadable settings, info")
+            << "checksum" << QStringList {"info"} << unreadable;
+        QTest::newRow("unreadable settings, erase")
+            << "checksum" << QStringList {"program", "erase", "1"} << unreadable;
+    }
+
+    void faultyInstrumentIsNamedInOneLine()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, line);
+        Bench bench;
+        const Run run = bench.run(QStringList {"--sim-fault", fault} + args);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "vrc-cli: " + line + '\n');
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(bench.run({"program", "read", "1"}).out.startsWith("PINSUL-TEST\r\n"));
+    }
+
+    // What the link tells about an instrument it did connect to still goes out.
+    void aNoticeOnAWorkingConnectionIsTold()
+    {
+        Bench bench;
+        const Run run = bench.run({"--sim-fault", "compatibility", "info"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains("serial number: 251204\n"));
+        QCOMPARE(run.err,
+                 QByteArray("vrc-cli: This VRC is not fully compatible with the software. Only "
+                            "firmware update feature is guaranteed to be working.\n"));
+    }
+
+    // A command's arguments and files are checked before the instrument is
+    // reached: against one that cannot be talked to, the refusal still names
+    // the argument or file.
+    void argumentsAreCheckedBeforeTheInstrument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("cause");
+        QTest::newRow("key") << QStringList {"keys", "1", "enter"} << 2
+                             << QByteArray("keys: no key is named \"enter\"");
+        QTest::newRow("slot") << QStringList {"program", "read", "11"} << 2
+                              << QByteArray("program read: give a slot 1..10");
+        QTest::newRow("program file") << QStringList {"program", "write", "1", "missing.qx"} << 1
+                                      << QByteArray("missing.qx cannot be read");
+        QTest::newRow("backup file") << QStringList {"restore", "missing.vrcimg"} << 1
+                                     << QByteArray("missing.vrcimg cannot be restored");
+        QTest::newRow("firmware file") << QStringList {"firmware", "missing.vfw"} << 1
+                                       << QByteArray("missing.vfw is not a sound firmware file");
+    }
+
+    void argumentsAreCheckedBeforeTheInstrument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, cause);
+        Bench bench;
+        const Run run = bench.run(QStringList {"--sim-fault", "protocol"} + args);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.startsWith("vrc-cli: " + cause), run.err.constData());
+        QVERIFY2(!run.err.contains("protocol"), run.err.constData());
+    }
+
     void usageErrorsNameTheirCause_data()
     {
         QTest::addColumn<QStringList>("args");
