@@ -30,38 +30,49 @@ QCalibrator::~QCalibrator()
 // candidates leads to any action.
 bool QCalibrator::connect()
 {
+    // A tick nested in a message box of the search waits for the search: a new
+    // list of candidates would renumber the ones it goes through.
+    if (m_state.kind() == ConnectionState::Kind::Probing)
+        return true;
     m_lastError = LinkError::None;
     const int count = m_transport->hidFindDevices();
-    if (count == m_deviceCount)
+    switch (m_state.tick(count)) {
+    case ConnectionState::Tick::Nothing:
         return true;
-    const int previous = m_deviceCount;
-    // Recorded before the search, so ticks nested in a message box return at once.
-    m_deviceCount = count;
-
-    if (count < previous) {
-        m_transport->hidClose();
-        m_connected = false;
-        emit disconnected();
+    case ConnectionState::Tick::Lose:
+        loseDevice(count);
         return fail(LinkError::NoInstrument);
+    case ConnectionState::Tick::Search:
+        break;
     }
+    return search(count);
+}
 
+// Connects the first candidate that shakes hands and, in the normal mode,
+// gives its settings. One whose settings cannot be read ends the search; a
+// search that connects nothing leaves held what was held before it.
+bool QCalibrator::search(int count)
+{
+    m_state.beginSearch(count);
     for (int i = 0; i < count; ++i) {
         char text[256];
         if (!m_transport->hidGetProductString(i, text, int(sizeof text)))
             continue;
         if (!m_transport->hidOpen(i))
             continue;
-        if (!handshake())
+        bool updateMode = false;
+        if (!handshake(updateMode))
             continue;
-        if (m_updateMode || readSettings()) {
-            forgetFailedPolls();
-            m_connected = true;
+        if (updateMode || readSettings()) {
+            m_state.found(updateMode);
             m_lastError = LinkError::None; // whatever an earlier candidate failed at
             emit connected();
             return true;
         }
+        m_state.searchFailed();
         return false;
     }
+    m_state.searchFailed();
     // A candidate that answered as an instrument left its reason.
     if (!isConnected() && m_lastError == LinkError::None)
         m_lastError = LinkError::NoInstrument;
@@ -112,7 +123,7 @@ bool QCalibrator::disconnect()
     return true;
 }
 
-bool QCalibrator::handshake()
+bool QCalibrator::handshake(bool &updateMode)
 {
     unsigned char hello[HelloLength] = {HelloReport};
     // A candidate that does not answer the hello is no instrument: no reason.
@@ -129,7 +140,7 @@ bool QCalibrator::handshake()
                           tr("This VRC is not fully compatible with the software. Only firmware "
                              "update feature is guaranteed to be working."));
     }
-    m_updateMode = (hello[3] & UpdateModeFlag) != 0;
+    updateMode = (hello[3] & UpdateModeFlag) != 0;
 
     unsigned char answer[4];
     qToLittleEndian<std::uint32_t>(hostAcknowledge, answer);
@@ -402,7 +413,7 @@ bool QCalibrator::setTuningMode(int mode)
 
 bool QCalibrator::readStatus(unsigned char *buffer)
 {
-    if (m_updateMode)
+    if (isUpdateMode())
         return fail(LinkError::InUpdateMode);
     std::memset(buffer, 0, Status::SummedBytes);
     buffer[0] = StatusReportId;
@@ -411,8 +422,7 @@ bool QCalibrator::readStatus(unsigned char *buffer)
         forgetFailedPolls();
         return transferred(true);
     }
-    if (m_connected)
-        countFailedPoll(now() - start);
+    countFailedPoll(now() - start);
     return transferred(false);
 }
 
@@ -421,26 +431,39 @@ bool QCalibrator::readStatus(unsigned char *buffer)
 // unchanged, and a hung one lets each poll run into the kernel's timeout.
 void QCalibrator::countFailedPoll(std::chrono::milliseconds took)
 {
-    ++m_failedPolls;
-    m_failedPollTime += took;
-    if (m_failedPolls < FailedPollsBeforeReset && m_failedPollTime <= FailedPollTimeBeforeReset)
+    // Only against an instrument connected in its normal mode: not while
+    // nothing is held, nor from a message box of a search under way.
+    ConnectionState::FailedPolls *failed = m_state.failedPolls();
+    if (!failed)
         return;
-    forgetFailedPolls();
+    ++failed->count;
+    failed->time += took;
+    if (failed->count < FailedPollsBeforeReset && failed->time <= FailedPollTimeBeforeReset)
+        return;
     dropDevice();
 }
 
 void QCalibrator::dropDevice()
 {
+    if (!m_state.drop()) // nothing held to let go
+        return;
     m_transport->hidClose();
-    m_connected = false;
-    m_deviceCount = -1; // the next tick finds the count changed and searches again
+    emit disconnected();
+}
+
+// Announced whatever was held: to the listeners it means nothing is connected now.
+void QCalibrator::loseDevice(int count)
+{
+    if (!m_state.lose(count))
+        return;
+    m_transport->hidClose();
     emit disconnected();
 }
 
 void QCalibrator::forgetFailedPolls()
 {
-    m_failedPolls = 0;
-    m_failedPollTime = {};
+    if (ConnectionState::FailedPolls *failed = m_state.failedPolls())
+        *failed = {};
 }
 
 // --- Firmware transfer -----------------------------------------------------------
@@ -473,7 +496,6 @@ bool QCalibrator::sendFirmwareEnd()
     // The instrument restarts on the end report, perhaps between two ticks of
     // the monitor, which would then never see it go: let it go now, so the next
     // tick finds it again in whichever mode it returns.
-    if (m_connected)
-        dropDevice();
+    dropDevice();
     return transferred(sent);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/calibratorsettings.h"
+#include "device/connectionstate.h"
 
 #include <QObject>
 
@@ -69,8 +70,8 @@ public slots:
     bool disconnect();
 
 public:
-    bool isConnected() const { return m_connected; }
-    bool isUpdateMode() const { return m_updateMode; }
+    bool isConnected() const { return m_state.isConnected(); }
+    bool isUpdateMode() const { return m_state.isUpdateMode(); }
 
     // Settings image transfer.
     bool readSettings();
@@ -116,7 +117,8 @@ private:
     bool fail(LinkError cause);
     // An operation that is one transfer: its outcome, with lastError() set.
     bool transferred(bool ok);
-    bool handshake();
+    bool search(int count);
+    bool handshake(bool &updateMode);
     bool sendReport(unsigned char reportId, const unsigned char *data, int length);
     bool sendCommand(unsigned char code, std::uint32_t argument = 0);
     LinkError readImageChunks(CalibratorSettings &image);
@@ -128,21 +130,19 @@ private:
     void countFailedPoll(std::chrono::milliseconds took);
     // Closes the device and announces it gone; the next tick searches again.
     void dropDevice();
+    // Fewer candidates than before: closes the device and announces it gone.
+    void loseDevice(int count);
     void forgetFailedPolls();
 
     HidTransport *m_transport;
-    int m_deviceCount = -1;
+    ConnectionState m_state;
     CalibratorSettings m_image {};
     CalibratorSettings m_scratch {}; // a read goes here until its checksum matched
     unsigned char *m_program = nullptr; // record being encoded, or none
     int m_programVoltages = 0;
     int m_programResistances = 0;
-    bool m_connected = false;
-    bool m_updateMode = false;
     std::uint32_t m_firmwareSum = 0;
     std::uint32_t m_firmwareByteCount = 0;
-    int m_failedPolls = 0; // in a row, while connected
-    std::chrono::milliseconds m_failedPollTime {0};
     LinkPauses m_pauses;
     LinkError m_lastError = LinkError::None;
 };

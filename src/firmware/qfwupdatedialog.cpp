@@ -44,6 +44,61 @@ void QFWUpdateDialog::retranslate()
     ui->retranslateUi(this);
 }
 
+bool QFWUpdateDialog::moveTo(State to, std::initializer_list<State> from)
+{
+    if (std::find(from.begin(), from.end(), m_state) == from.end())
+        return false;
+    m_state = to;
+    return true;
+}
+
+bool QFWUpdateDialog::waitForDevice()
+{
+    return moveTo(State::WaitingForDevice, {State::Ready, State::WaitingForDevice});
+}
+
+bool QFWUpdateDialog::stopWaiting()
+{
+    return moveTo(State::Ready, {State::WaitingForDevice});
+}
+
+bool QFWUpdateDialog::beginTransfer()
+{
+    return moveTo(State::Transferring, {State::Ready, State::WaitingForDevice});
+}
+
+bool QFWUpdateDialog::wantStop()
+{
+    return moveTo(State::StopWanted, {State::Transferring});
+}
+
+bool QFWUpdateDialog::askToStop()
+{
+    return moveTo(State::AskingToStop, {State::StopWanted});
+}
+
+// A stop requested while the question was open stands whatever the answer.
+bool QFWUpdateDialog::answerStop(bool stop)
+{
+    return moveTo(stop ? State::Stopping : State::Transferring, {State::AskingToStop});
+}
+
+void QFWUpdateDialog::stopTransfer()
+{
+    moveTo(State::Stopping, {State::Transferring, State::StopWanted, State::AskingToStop});
+}
+
+bool QFWUpdateDialog::endTransfer()
+{
+    return moveTo(State::Ready,
+                  {State::Transferring, State::StopWanted, State::AskingToStop, State::Stopping});
+}
+
+bool QFWUpdateDialog::isTransferring() const
+{
+    return m_state != State::Ready && m_state != State::WaitingForDevice;
+}
+
 std::optional<std::uint32_t> QFWUpdateDialog::takeVersionToVerify()
 {
     return std::exchange(m_versionToVerify, std::nullopt);
@@ -81,9 +136,11 @@ void QFWUpdateDialog::onBrowseClicked()
     ui->label_5->setText(versionText(m_calibrator ? m_calibrator->firmwareVersion() : 0));
 }
 
+// Also pressed again while waiting, once another file was chosen: the
+// instrument is asked again.
 void QFWUpdateDialog::onApplyClicked()
 {
-    if (m_transferring)
+    if (isTransferring())
         return;
     ui->applyBtn->setEnabled(false);
     if (!m_calibrator || !m_firmware)
@@ -98,7 +155,7 @@ void QFWUpdateDialog::onApplyClicked()
     ui->hint->setText(tr("Disconnect the VRC"));
     if (!m_calibrator->isUpdateMode())
         m_calibrator->enterFirmwareUpdate();
-    waitingForDevice = true;
+    waitForDevice();
 }
 
 void QFWUpdateDialog::onCancelClicked()
@@ -108,15 +165,15 @@ void QFWUpdateDialog::onCancelClicked()
 
 void QFWUpdateDialog::reject()
 {
-    if (m_transferring) {
+    if (isTransferring()) {
         // Asked by the transfer itself once the chunk on its way is through:
-        // never from inside the event processing nested in it.
-        m_stopWanted = true;
+        // never from inside the event processing nested in it. Pressed again
+        // while asked or stopping, it is the same wish.
+        wantStop();
         return;
     }
-    if (waitingForDevice) {
+    if (stopWaiting()) {
         // The checked file is still held: the user may press Apply again.
-        waitingForDevice = false;
         ui->applyBtn->setEnabled(m_firmware.has_value());
         ui->hint->setText(tr("Ready for updating."));
     }
@@ -125,22 +182,22 @@ void QFWUpdateDialog::reject()
 
 void QFWUpdateDialog::onCalibratorConnected()
 {
-    if (waitingForDevice) {
+    if (isWaitingForDevice()) {
         if (!m_calibrator->isUpdateMode()) {
             // Back without its update mode: firmware sent now would reach the
             // running instrument, so ask for the key again and keep waiting.
             ui->hint->setText(tr("Disconnect the VRC"));
             return;
         }
-        // Cleared first: a reconnection during the transfer must not start another.
-        waitingForDevice = false;
+        // The wait ends as the transfer begins: a reconnection during the
+        // transfer finds it running and starts no other.
         runFirmwareTransfer();
         return;
     }
     if (m_calibrator->isUpdateMode()) {
         // An instrument still waiting for its firmware after a failed or
         // rejected transfer: the checked file is held and may be sent again.
-        if (m_firmware && !m_transferring) {
+        if (m_firmware && !isTransferring()) {
             ui->applyBtn->setEnabled(true);
             ui->hint->setText(tr("Ready for updating."));
         }
@@ -153,7 +210,7 @@ void QFWUpdateDialog::onCalibratorConnected()
 void QFWUpdateDialog::onCalibratorDisconnected()
 {
     m_unfinishedSent = false;
-    if (waitingForDevice)
+    if (isWaitingForDevice())
         ui->hint->setText(tr("Connect the VRC back."));
 }
 
@@ -166,38 +223,36 @@ std::chrono::milliseconds QFWUpdateDialog::now() const
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-bool QFWUpdateDialog::continueTransfer()
+bool QFWUpdateDialog::continueTransfer(std::chrono::milliseconds &askedFor)
 {
-    if (m_stopWanted && !m_stopRequested) {
+    if (askToStop()) {
         // The question's own event loop may run anything, but not the next
         // chunk: the transfer waits right here for the answer.
         const std::chrono::milliseconds askedAt = now();
-        if (prompts().question(this, tr("Firmware update"),
-                               tr("Stop the firmware update? The VRC stays in its update mode "
-                                  "until it is updated again.")))
-            m_stopRequested = true;
-        m_stopWanted = false; // Cancel pressed again meanwhile was the same wish
-        m_askedFor += now() - askedAt;
+        answerStop(prompts().question(this, tr("Firmware update"),
+                                      tr("Stop the firmware update? The VRC stays in its update "
+                                         "mode until it is updated again.")));
+        askedFor += now() - askedAt;
     }
-    return !m_stopRequested;
+    return m_state != State::Stopping;
 }
 
 void QFWUpdateDialog::runFirmwareTransfer()
 {
     // Started from a click or a connection: never a second one inside the first.
-    if (m_transferring)
+    if (isTransferring())
         return;
     if (!m_firmware) {
+        // Another file, damaged, was chosen while waiting.
+        stopWaiting();
         ui->hint->setText(tr("Firmware file damaged."));
         return;
     }
     // A copy, so that nothing chosen while events run can change what is sent.
     const FirmwareFile::Firmware firmware = *m_firmware;
     const qint64 total = firmware.payload.size();
-    m_transferring = true;
-    m_stopWanted = false;
-    m_stopRequested = false;
-    m_askedFor = std::chrono::milliseconds(0);
+    beginTransfer();
+    std::chrono::milliseconds askedFor {0}; // time the question took, not the transfer's
     m_unfinishedSent = true;
     ui->browseBtn->setEnabled(false);
     const std::chrono::milliseconds started = now();
@@ -206,18 +261,18 @@ void QFWUpdateDialog::runFirmwareTransfer()
         = FirmwareTransfer::send(*m_calibrator, firmware.payload, [&](int percent) {
               ++chunks;
               QCoreApplication::processEvents();
-              if (!continueTransfer())
+              if (!continueTransfer(askedFor))
                   return false;
               const qint64 sent
                   = std::min<qint64>(qint64(chunks) * Protocol::FirmwareChunkSize, total);
               const std::optional<int> minutes
-                  = FirmwareTransfer::minutesLeft(sent, total, now() - started - m_askedFor);
+                  = FirmwareTransfer::minutesLeft(sent, total, now() - started - askedFor);
               ui->hint->setText(
                   minutes ? tr("Updating... %1% (about %2 min left)").arg(percent).arg(*minutes)
                           : tr("Updating... %1%").arg(percent));
               return true;
           });
-    m_transferring = false;
+    endTransfer();
     ui->browseBtn->setEnabled(true);
 
     switch (result) {

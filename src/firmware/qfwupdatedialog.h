@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 class QCalibrator;
@@ -30,12 +31,12 @@ public:
     void retranslate();
 
     Ui::fwupdate *form() const { return ui; }
-    bool isWaitingForDevice() const { return waitingForDevice; }
-    bool isTransferring() const { return m_transferring; }
+    bool isWaitingForDevice() const { return m_state == State::WaitingForDevice; }
+    bool isTransferring() const;
     // Ends a running transfer after its current chunk, without the end report
     // (the instrument stays in its update mode and can be updated again once
-    // it has restarted).
-    void stopTransfer() { m_stopRequested = true; }
+    // it has restarted). Does nothing while no transfer runs.
+    void stopTransfer();
     // The version a finished transfer installed, handed out once, so that the
     // instrument's next normal connection can confirm it.
     std::optional<std::uint32_t> takeVersionToVerify();
@@ -53,24 +54,41 @@ public slots:
     void onCalibratorDisconnected();
 
 private:
+    // Where the update stands. Changed only by the transitions below, each of
+    // which checks the state it starts from: the dialog is re-entered from the
+    // events a transfer lets run and from the message boxes' own event loops.
+    enum class State {
+        Ready, // nothing under way
+        WaitingForDevice, // Apply asked for the instrument's return in its update mode
+        Transferring,
+        StopWanted, // Cancel during the transfer: ask once the current chunk is through
+        AskingToStop, // the question is open; the transfer waits for the answer
+        Stopping, // ends after the current chunk, without the end report
+    };
+    bool moveTo(State to, std::initializer_list<State> from);
+    bool waitForDevice(); // Ready, WaitingForDevice
+    bool stopWaiting(); // WaitingForDevice
+    bool beginTransfer(); // Ready, WaitingForDevice
+    bool wantStop(); // Transferring
+    bool askToStop(); // StopWanted
+    bool answerStop(bool stop); // AskingToStop
+    bool endTransfer(); // any of the transfer's states
+
     bool checkFirmwareFile(std::uint32_t &version);
     void runFirmwareTransfer();
-    // Between two chunks: asks whether to stop when the user wanted to; true
-    // to go on.
-    bool continueTransfer();
+    // Between two chunks: asks whether to stop when the user wanted to, adding
+    // the time the question stood open to `askedFor`; true to go on.
+    bool continueTransfer(std::chrono::milliseconds &askedFor);
     std::chrono::milliseconds now() const;
 
     Ui::fwupdate *ui;
     QCalibrator *m_calibrator = nullptr;
-    bool waitingForDevice = false;
+    State m_state = State::Ready;
     std::optional<FirmwareFile::Firmware> m_firmware; // the checked file's contents
     FirmwareFile::Problem m_problem = FirmwareFile::Problem::None; // why it was refused
-    bool m_transferring = false;
-    bool m_stopWanted = false; // Cancel during the transfer: ask after this chunk
-    bool m_stopRequested = false;
     // Data reports went out without their end report: the instrument counts
     // them into the next transfer's sum until it restarts (leaves the bus).
+    // A fact about the instrument, in whichever state the dialog is.
     bool m_unfinishedSent = false;
-    std::chrono::milliseconds m_askedFor {0}; // time the question took, not the transfer's
     std::optional<std::uint32_t> m_versionToVerify;
 };

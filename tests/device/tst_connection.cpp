@@ -342,6 +342,81 @@ private slots:
         QCOMPARE(up.count(), 0);
         QCOMPARE(rig.transport.inaccessibleCount(), 1);
     }
+
+    // A search's message box runs the monitor's timer and the window's polls
+    // in its own event loop. What they find waits for the search, whose
+    // candidates keep their numbers, and the next tick after it acts on it.
+    void ticksAndPollsInASearchBoxWait_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("connectedAfter"); // the search's tick
+        QTest::addColumn<int>("upAfter");
+        QTest::addColumn<bool>("connectedNext"); // the tick after it
+        QTest::addColumn<int>("upNext");
+        QTest::addColumn<int>("downNext");
+        // Found by the search, then searched for again as the count rose.
+        QTest::newRow("another candidate plugged") << "plug" << true << 1 << true << 2 << 0;
+        // The search finds nothing and the link keeps what it held, until the
+        // next tick sees the count fall.
+        QTest::newRow("the instrument unplugged") << "unplug" << true << 0 << false << 0 << 1;
+        // Not counted against the connection the search is replacing.
+        QTest::newRow("polls failing") << "polls" << true << 1 << true << 1 << 0;
+    }
+
+    void ticksAndPollsInASearchBoxWait()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, connectedAfter);
+        QFETCH(int, upAfter);
+        QFETCH(bool, connectedNext);
+        QFETCH(int, upNext);
+        QFETCH(int, downNext);
+        SimRig rig;
+        QVERIFY(rig.connectInstrument());
+        // A second candidate makes the next tick search again, and the
+        // instrument's warning opens a box in the middle of that search.
+        rig.instrument.setHello({0x55, 1, 0});
+        ForeignHidDevice other;
+        ForeignHidDevice third;
+        rig.transport.plug(&other);
+        QSignalSpy up(&rig.link, &QCalibrator::connected);
+        QSignalSpy down(&rig.link, &QCalibrator::disconnected);
+        int boxes = 0;
+        int hellosInBox = -1;
+        rig.prompts.whileOpen = [&] {
+            if (++boxes > 1)
+                return;
+            const int hellos = rig.transport.transferCount(Direction::Get, 5);
+            if (meanwhile == QLatin1String("polls")) {
+                rig.transport.failTransfers(Direction::Get, 6, 1,
+                                            QCalibrator::FailedPollsBeforeReset);
+                unsigned char status[28];
+                for (int poll = 0; poll < QCalibrator::FailedPollsBeforeReset; ++poll)
+                    QVERIFY(!rig.link.readStatus(status));
+            } else {
+                if (meanwhile == QLatin1String("plug"))
+                    rig.transport.plug(&third);
+                else
+                    rig.transport.unplug(&rig.instrument);
+                QVERIFY(rig.link.connect());
+                QVERIFY(!rig.link.isConnected()); // nothing held while it searches
+            }
+            hellosInBox = rig.transport.transferCount(Direction::Get, 5) - hellos;
+            QCOMPARE(up.count() + down.count(), 0);
+        };
+        rig.link.connect();
+        QCOMPARE(boxes, 1);
+        QCOMPARE(hellosInBox, 0);
+        QCOMPARE(down.count(), 0);
+        QCOMPARE(up.count(), upAfter);
+        QCOMPARE(rig.link.isConnected(), connectedAfter);
+
+        rig.prompts.whileOpen = nullptr;
+        rig.link.connect();
+        QCOMPARE(up.count(), upNext);
+        QCOMPARE(down.count(), downNext);
+        QCOMPARE(rig.link.isConnected(), connectedNext);
+    }
 };
 
 VRC_TEST(TestConnection)

@@ -491,6 +491,44 @@ private slots:
         QCOMPARE(d.rig.instrument.installedFirmware(), DialogRig::installed(payload));
     }
 
+    // A stop requested from inside the question's event loop (the window
+    // quitting asks its own question, then stops the transfer) stands
+    // whatever the answer.
+    void stopRequestedWhileAskedStands_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("stop") << true;
+        QTest::newRow("go on") << false;
+    }
+
+    void stopRequestedWhileAskedStands()
+    {
+        QFETCH(bool, answer);
+        DialogRig d;
+        QVERIFY(d.readyInUpdateMode(firmwarePayload(200)));
+        d.dialog.show();
+        d.rig.transport.clearLog();
+        int pauses = 0;
+        LinkPauses linkPauses = d.rig.link.pauses();
+        linkPauses.wait = [&](std::chrono::milliseconds) {
+            if (++pauses == 2)
+                QTest::mouseClick(d.ui()->cancelBtn, Qt::LeftButton);
+        };
+        d.rig.link.setPauses(linkPauses);
+        d.rig.prompts.whileOpen = [&] {
+            d.dialog.stopTransfer();
+        };
+        d.rig.prompts.answers = {answer};
+        QTest::mouseClick(d.ui()->applyBtn, Qt::LeftButton);
+
+        QVERIFY(!d.dialog.isTransferring());
+        QCOMPARE(d.rig.prompts.shown.size(), 1);
+        QCOMPARE(d.rig.transport.sent(10).size(), 2);
+        QVERIFY(d.rig.transport.sent(12).isEmpty());
+        QCOMPARE(d.hint(), QStringLiteral("Ready for updating."));
+        QVERIFY(d.ui()->applyBtn->isEnabled());
+    }
+
     // The time left joins the percentage once the pace is known; the time
     // the question stood open is not part of it.
     void timeLeftIsShown()
