@@ -100,6 +100,13 @@ enum DeviceMode {
 };
 // The working mode's recording page; 0 is resistance entry, 1..4 the programs.
 inline constexpr int RecordPage = 5;
+// Values of the program phase byte: where a running program stands.
+enum ProgramPhase : unsigned char {
+    ProgramNamed = 0,
+    ProgramVoltageShown = 1,
+    ProgramResistanceApplied = 2,
+    ProgramFinished = 3
+};
 // Bits of the entry flags byte.
 inline constexpr unsigned char AlertFlag = 0x01;
 inline constexpr unsigned char StartOfferedFlag = 0x02;

@@ -1,0 +1,623 @@
+#include "verification/resultsstore.h"
+
+#include "common/settingskeys.h"
+#include "verification/resultsschema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <atomic>
+
+using ResultsSchema::Read;
+
+namespace {
+const QString Driver = QStringLiteral("QSQLITE");
+constexpr int BusyTimeoutMs = 5000;
+
+QString newConnectionName()
+{
+    static std::atomic<int> counter {0};
+    return QStringLiteral("vrc-results-%1").arg(++counter);
+}
+
+QString timeText(const QDateTime &t)
+{
+    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QVariant timeValue(const QDateTime &t)
+{
+    return t.isValid() ? QVariant(timeText(t)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QDateTime timeFrom(const QVariant &v)
+{
+    return v.isNull() ? QDateTime() : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+}
+
+// Qt SQL binds a null QString as NULL; the text columns hold empty ones.
+QVariant textValue(const QString &text)
+{
+    return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+}
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QString reasonOf(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The first column of the first row of `sql`, run alone; null on failure.
+QVariant scalar(QSqlDatabase &db, const QString &sql, QString *reason)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next()) {
+        *reason = q.lastError().isValid() ? reasonOf(q.lastError()) : QStringLiteral("no result");
+        return QVariant();
+    }
+    return q.value(0);
+}
+
+VerificationSession sessionFrom(const QSqlQuery &q)
+{
+    VerificationSession s;
+    int c = 0;
+    s.id = QUuid::fromString(q.value(c++).toString());
+    s.state = stateFromName(q.value(c++).toString()).value_or(SessionState::Open);
+    s.startedUtc = timeFrom(q.value(c++));
+    s.finishedUtc = timeFrom(q.value(c++));
+    s.operatorName = q.value(c++).toString();
+    s.labName = q.value(c++).toString();
+    s.uutModel = q.value(c++).toString();
+    s.uutSerial = q.value(c++).toString();
+    s.customer = q.value(c++).toString();
+    s.temperatureC = q.value(c++).toString();
+    s.humidityPercent = q.value(c++).toString();
+    s.vrcSerial = quint32(q.value(c++).toLongLong());
+    s.vrcType = q.value(c++).toInt();
+    s.vrcDesignation = q.value(c++).toString();
+    s.vrcFirmware = q.value(c++).toString();
+    s.vrcImageSum = quint32(q.value(c++).toLongLong());
+    ++c; // method: follows from the slot
+    s.programSlot = q.value(c++).toInt();
+    s.programName = q.value(c++).toString();
+    s.tolerancePercent = q.value(c++).toString();
+    s.toleranceDigits = q.value(c++).toInt();
+    s.uncertaintyPercent = q.value(c++).toString();
+    s.decisionRule = q.value(c++).toString();
+    s.withdrawnUtc = timeFrom(q.value(c++));
+    s.withdrawalReason = q.value(c++).toString();
+    return s;
+}
+
+VerificationPoint pointFrom(const QSqlQuery &q)
+{
+    VerificationPoint p;
+    int c = 1; // session_id
+    p.number = q.value(c++).toInt();
+    const QVariant voltage = q.value(c++);
+    if (!voltage.isNull())
+        p.voltageV = voltage.toInt();
+    p.nominal10k = q.value(c++).toLongLong();
+    p.readingText = q.value(c++).toString();
+    p.readingUnitPower = q.value(c++).toInt();
+    p.readingOhms = q.value(c++).toDouble();
+    p.errorPercent = q.value(c++).toDouble();
+    p.limitPercent = q.value(c++).toDouble();
+    p.pass = q.value(c++).toInt() != 0;
+    p.struck = q.value(c++).toInt() != 0;
+    p.takenUtc = timeFrom(q.value(c++));
+    return p;
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+} // namespace
+
+// Statements prepared once per connection: recording a point runs four.
+struct ResultsStore::Statements
+{
+    explicit Statements(const QSqlDatabase &db)
+        : begin(db)
+        , commit(db)
+        , rollback(db)
+        , nextNumber(db)
+        , insertPoint(db)
+    {
+    }
+
+    bool prepare()
+    {
+        return begin.prepare(QStringLiteral("BEGIN IMMEDIATE"))
+            && commit.prepare(QStringLiteral("COMMIT"))
+            && rollback.prepare(QStringLiteral("ROLLBACK"))
+            && nextNumber.prepare(ResultsSchema::readQuery(Read::NextPointNumber))
+            && insertPoint.prepare(QStringLiteral("INSERT INTO points (")
+                                   + ResultsSchema::PointColumns.join(QStringLiteral(", "))
+                                   + QStringLiteral(") VALUES (")
+                                   + placeholders(int(ResultsSchema::PointColumns.size()))
+                                   + QStringLiteral(")"));
+    }
+
+    QSqlQuery begin;
+    QSqlQuery commit;
+    QSqlQuery rollback;
+    QSqlQuery nextNumber;
+    QSqlQuery insertPoint;
+};
+
+ResultsStore::ResultsStore() = default;
+
+ResultsStore::~ResultsStore()
+{
+    close();
+}
+
+QString ResultsStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
+        + QLatin1String(SettingsKeys::Organisation) + u'/'
+        + QLatin1String(SettingsKeys::Application) + QLatin1String("/results.sqlite");
+}
+
+bool ResultsStore::open()
+{
+    return open(defaultPath());
+}
+
+bool ResultsStore::isOpen() const
+{
+    return m_db.isOpen();
+}
+
+void ResultsStore::close()
+{
+    m_statements.reset();
+    if (m_db.isValid())
+        m_db.close();
+    m_db = QSqlDatabase();
+    if (!m_connection.isEmpty())
+        QSqlDatabase::removeDatabase(m_connection);
+    m_connection.clear();
+}
+
+bool ResultsStore::fail(const QString &what, const QString &reason)
+{
+    m_error = reason.isEmpty() ? what : what + QLatin1Char(' ') + reason;
+    return false;
+}
+
+bool ResultsStore::open(const QString &path)
+{
+    close();
+    m_error.clear();
+    m_path = path;
+    const QString cannotOpen = tr("The results database %1 cannot be opened:").arg(path);
+    if (!QSqlDatabase::isDriverAvailable(Driver))
+        return fail(cannotOpen,
+                    tr("Qt's SQLite driver is not installed (Debian package "
+                       "libqt6sql6-sqlite)."));
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (!checkExisting(path))
+            return false;
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        return fail(cannotOpen, tr("its folder cannot be created."));
+    }
+
+    m_connection = newConnectionName();
+    m_db = QSqlDatabase::addDatabase(Driver, m_connection);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!m_db.open()) {
+        const QString reason = reasonOf(m_db.lastError());
+        close();
+        return fail(cannotOpen, reason);
+    }
+    // The log is switched on only after migrate() has seen a version it knows:
+    // switching writes to the file.
+    const bool ready = exec(QStringLiteral("PRAGMA foreign_keys = ON"), cannotOpen) && migrate()
+        && exec(QStringLiteral("PRAGMA journal_mode = WAL"), cannotOpen)
+        && exec(QStringLiteral("PRAGMA synchronous = FULL"), cannotOpen);
+    if (!ready) {
+        close();
+        return false;
+    }
+    m_statements = std::make_unique<Statements>(m_db);
+    if (!m_statements->prepare()) {
+        const QString reason = reasonOf(m_statements->insertPoint.lastError());
+        close();
+        return fail(cannotOpen, reason);
+    }
+    return true;
+}
+
+namespace {
+// The schema version an SQLite file's header carries (user_version, at
+// offset 60, big-endian), 0 for an empty file, -1 for a file that is not a
+// database. Read from the bytes, since even a read-only connection leaves a
+// log and an index file beside a database in write-ahead mode.
+int headerVersion(const QString &path)
+{
+    static constexpr char Magic[] = "SQLite format 3";
+    static constexpr int HeaderSize = 100;
+    static constexpr int VersionAt = 60;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray header = file.read(HeaderSize);
+    if (header.isEmpty() && file.size() == 0)
+        return 0;
+    if (header.size() < HeaderSize || !header.startsWith(QByteArray(Magic, sizeof Magic)))
+        return -1;
+    return int(qFromBigEndian<qint32>(header.constData() + VersionAt));
+}
+} // namespace
+
+// An existing file that is not a database, or of a newer version, is refused
+// before anything is written to it.
+bool ResultsStore::checkExisting(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return fail(tr("The results database %1 is not a regular file.").arg(path), QString());
+    int version = headerVersion(path);
+    QString reason;
+    // A log left by a program that stopped may hold a newer header than the
+    // file: only SQLite itself reads the two together.
+    if (version >= 0 && QFileInfo(path + QLatin1String("-wal")).size() > 0) {
+        const QString name = newConnectionName();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(
+                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+            const QVariant v = db.open()
+                ? scalar(db, QStringLiteral("PRAGMA user_version"), &reason)
+                : QVariant();
+            if (!db.isOpen())
+                reason = reasonOf(db.lastError());
+            version = v.isValid() ? v.toInt() : -1;
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (version < 0)
+        return fail(tr("%1 is not a results database.").arg(path), reason);
+    if (version > ResultsSchema::Version)
+        return fail(newerVersion(path, version), QString());
+    return true;
+}
+
+QString ResultsStore::newerVersion(const QString &path, int version)
+{
+    return tr("The results database %1 was written by a newer version of this program (schema "
+              "version %2; this one knows up to %3). It is left unchanged; update the program "
+              "to use it.")
+        .arg(path)
+        .arg(version)
+        .arg(ResultsSchema::Version);
+}
+
+bool ResultsStore::exec(const QString &sql, const QString &what)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        return fail(what, reasonOf(q.lastError()));
+    return true;
+}
+
+bool ResultsStore::migrate()
+{
+    const QString cannot = tr("The results database %1 cannot be brought up to date:").arg(m_path);
+    QString reason;
+    QVariant version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &reason);
+    if (!version.isValid())
+        return fail(cannot, reason);
+    if (version.toInt() == ResultsSchema::Version)
+        return true;
+    // Read again under the write lock: another program may have migrated meanwhile.
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE"), cannot))
+        return false;
+    version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &reason);
+    bool ok = version.isValid();
+    if (!ok) {
+        fail(cannot, reason);
+    } else if (version.toInt() > ResultsSchema::Version) {
+        ok = fail(newerVersion(m_path, version.toInt()), QString());
+    }
+    for (int v = version.toInt() + 1; ok && v <= ResultsSchema::Version; ++v) {
+        for (const QString &sql : ResultsSchema::migration(v)) {
+            if (!(ok = exec(sql, cannot)))
+                break;
+        }
+    }
+    // The version is a constant of the program, not input.
+    ok = ok && exec(QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version), cannot)
+        && exec(QStringLiteral("COMMIT"), cannot);
+    if (!ok) {
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return true;
+}
+
+bool ResultsStore::startSession(VerificationSession &session)
+{
+    const QString cannot = tr("The session cannot be started:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    VerificationSession s = session;
+    if (s.id.isNull())
+        s.id = QUuid::createUuid();
+    if (!s.startedUtc.isValid())
+        s.startedUtc = QDateTime::currentDateTimeUtc();
+    s.state = SessionState::Open;
+
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT INTO sessions (id, ")
+              + ResultsSchema::SessionColumns.join(QStringLiteral(", "))
+              + QStringLiteral(") VALUES (")
+              + placeholders(int(ResultsSchema::SessionColumns.size()) + 1) + QStringLiteral(")"));
+    const QVariant noText(QMetaType::fromType<QString>());
+    const QVariant noNumber(QMetaType::fromType<int>());
+    for (const QVariant &v :
+         {QVariant(idText(s.id)),
+          QVariant(stateName(s.state)),
+          timeValue(s.startedUtc),
+          timeValue(s.finishedUtc),
+          textValue(s.operatorName),
+          textValue(s.labName),
+          textValue(s.uutModel),
+          textValue(s.uutSerial),
+          textValue(s.customer),
+          textValue(s.temperatureC),
+          textValue(s.humidityPercent),
+          QVariant(qint64(s.vrcSerial)),
+          QVariant(s.vrcType),
+          textValue(s.vrcDesignation),
+          textValue(s.vrcFirmware),
+          QVariant(qint64(s.vrcImageSum)),
+          QVariant(s.isManual() ? QStringLiteral("manual") : QStringLiteral("program")),
+          s.isManual() ? QVariant(QMetaType::fromType<int>()) : QVariant(s.programSlot),
+          s.isManual() ? QVariant(QMetaType::fromType<QString>()) : textValue(s.programName),
+          textValue(s.tolerancePercent),
+          QVariant(s.toleranceDigits),
+          textValue(s.uncertaintyPercent),
+          textValue(s.decisionRule),
+          QVariant(QMetaType::fromType<QString>()),
+          QVariant(QMetaType::fromType<QString>())}) {
+        q.addBindValue(v);
+    }
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    s.points.clear();
+    session = s;
+    return true;
+}
+
+bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
+{
+    const QString cannot = tr("The point cannot be recorded:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    if (!point.takenUtc.isValid())
+        point.takenUtc = QDateTime::currentDateTimeUtc();
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return fail(cannot, reasonOf(st.begin.lastError()));
+    const QString id = idText(session);
+    QString reason;
+    int number = 0;
+    st.nextNumber.bindValue(0, id);
+    if (st.nextNumber.exec() && st.nextNumber.next()) {
+        number = st.nextNumber.value(0).toInt();
+        st.nextNumber.finish();
+        const QVariant voltage
+            = point.voltageV ? QVariant(*point.voltageV) : QVariant(QMetaType::fromType<int>());
+        int i = 0;
+        for (const QVariant &v :
+             {QVariant(id), QVariant(number), voltage, QVariant(point.nominal10k),
+              textValue(point.readingText), QVariant(point.readingUnitPower),
+              QVariant(point.readingOhms), QVariant(point.errorPercent),
+              QVariant(point.limitPercent), QVariant(point.pass ? 1 : 0),
+              QVariant(point.struck ? 1 : 0), QVariant(timeText(point.takenUtc))})
+            st.insertPoint.bindValue(i++, v);
+        if (!st.insertPoint.exec())
+            reason = reasonOf(st.insertPoint.lastError());
+        else if (!st.commit.exec())
+            reason = reasonOf(st.commit.lastError());
+    } else {
+        reason = reasonOf(st.nextNumber.lastError());
+        st.nextNumber.finish();
+    }
+    if (!reason.isEmpty()) {
+        st.rollback.exec();
+        return fail(cannot, reason);
+    }
+    point.number = number;
+    return true;
+}
+
+bool ResultsStore::strikePoint(const QUuid &session, int number)
+{
+    const QString cannot = tr("The point cannot be struck out:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "UPDATE points SET struck = 1 WHERE session_id = ? AND number = ? AND struck = 0"));
+    q.addBindValue(idText(session));
+    q.addBindValue(number);
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return fail(cannot, tr("there is no such point that is not struck out already."));
+    return true;
+}
+
+bool ResultsStore::setMethod(const QUuid &session, int programSlot, const QString &programName)
+{
+    const QString cannot = tr("The session's method cannot be changed:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    const bool manual = programSlot == 0;
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE sessions SET method = ?, program_slot = ?, program_name = ?"
+                             " WHERE id = ? AND state = 'open'"));
+    q.addBindValue(manual ? QStringLiteral("manual") : QStringLiteral("program"));
+    q.addBindValue(manual ? QVariant(QMetaType::fromType<int>()) : QVariant(programSlot));
+    q.addBindValue(manual ? QVariant(QMetaType::fromType<QString>()) : textValue(programName));
+    q.addBindValue(idText(session));
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return fail(cannot, tr("there is no such open session."));
+    return true;
+}
+
+bool ResultsStore::endSession(const QUuid &session, const char *state, const QDateTime &when)
+{
+    const QString cannot = tr("The session cannot be closed:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral(
+        "UPDATE sessions SET state = ?, finished_utc = ? WHERE id = ? AND state = 'open'"));
+    q.addBindValue(QString::fromLatin1(state));
+    q.addBindValue(timeText(when.isValid() ? when : QDateTime::currentDateTimeUtc()));
+    q.addBindValue(idText(session));
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return fail(cannot, tr("there is no such open session."));
+    return true;
+}
+
+bool ResultsStore::finishSession(const QUuid &session, const QDateTime &finishedUtc)
+{
+    return endSession(session, "finished", finishedUtc);
+}
+
+bool ResultsStore::abandonSession(const QUuid &session, const QDateTime &abandonedUtc)
+{
+    return endSession(session, "abandoned", abandonedUtc);
+}
+
+bool ResultsStore::withdrawSession(const QUuid &session, const QString &reason,
+                                   const QDateTime &withdrawnUtc)
+{
+    const QString cannot = tr("The session cannot be withdrawn:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    if (reason.trimmed().isEmpty())
+        return fail(cannot, tr("a withdrawal needs a reason."));
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = ?,"
+                             " withdrawal_reason = ? WHERE id = ? AND state = 'finished'"));
+    q.addBindValue(
+        timeText(withdrawnUtc.isValid() ? withdrawnUtc : QDateTime::currentDateTimeUtc()));
+    q.addBindValue(reason);
+    q.addBindValue(idText(session));
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        return fail(cannot, tr("only a finished session can be withdrawn."));
+    return true;
+}
+
+// `key`, when valid, is bound to the query's one placeholder.
+bool ResultsStore::readSessions(Read query, const QVariant &key,
+                                QList<VerificationSession> &sessions)
+{
+    sessions.clear();
+    const QString cannot = tr("The sessions cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(ResultsSchema::readQuery(query));
+    if (key.isValid())
+        q.addBindValue(key);
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    while (q.next())
+        sessions.append(sessionFrom(q));
+    if (q.lastError().isValid())
+        return fail(cannot, reasonOf(q.lastError()));
+    return true;
+}
+
+bool ResultsStore::readPoints(VerificationSession &session)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(ResultsSchema::readQuery(Read::PointsOfSession));
+    q.addBindValue(idText(session.id));
+    if (!q.exec())
+        return fail(tr("The points cannot be read:"), reasonOf(q.lastError()));
+    session.points.clear();
+    while (q.next())
+        session.points.append(pointFrom(q));
+    if (q.lastError().isValid())
+        return fail(tr("The points cannot be read:"), reasonOf(q.lastError()));
+    return true;
+}
+
+bool ResultsStore::findOpenSession(std::optional<VerificationSession> &session)
+{
+    session.reset();
+    QList<VerificationSession> found;
+    if (!readSessions(Read::OpenSession, QVariant(), found))
+        return false;
+    if (found.isEmpty())
+        return true;
+    if (!readPoints(found.first()))
+        return false;
+    session = found.first();
+    return true;
+}
+
+bool ResultsStore::loadSession(const QUuid &id, std::optional<VerificationSession> &session)
+{
+    session.reset();
+    QList<VerificationSession> found;
+    if (!readSessions(Read::SessionById, idText(id), found))
+        return false;
+    if (found.isEmpty())
+        return true;
+    if (!readPoints(found.first()))
+        return false;
+    session = found.first();
+    return true;
+}
+
+bool ResultsStore::sessionsOfUut(const QString &uutSerial, QList<VerificationSession> &sessions)
+{
+    return readSessions(Read::SessionsOfUut, textValue(uutSerial), sessions);
+}
+
+bool ResultsStore::latestOfUut(const QString &uutSerial,
+                               std::optional<VerificationSession> &session)
+{
+    session.reset();
+    QList<VerificationSession> found;
+    if (!readSessions(Read::LatestOfUut, textValue(uutSerial), found))
+        return false;
+    if (!found.isEmpty())
+        session = found.first();
+    return true;
+}

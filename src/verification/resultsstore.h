@@ -1,0 +1,93 @@
+#pragma once
+
+#include "verification/session.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace ResultsSchema {
+enum class Read;
+}
+
+// The verification results: an SQLite database through Qt SQL, one file,
+// written point by point so that a crash loses at most the reading being
+// typed. The database itself refuses to delete anything or to change a closed
+// session (triggers; see resultsschema.cpp), so the store's own rules are not
+// the only guard.
+//
+// Every call returns false when it failed, with lastError() saying why in a
+// sentence; nothing fails silently. A store is used from the thread that
+// opened it; stores in one process each have a connection of their own.
+class ResultsStore
+{
+    Q_DECLARE_TR_FUNCTIONS(ResultsStore)
+
+public:
+    ResultsStore();
+    ~ResultsStore();
+    ResultsStore(const ResultsStore &) = delete;
+    ResultsStore &operator=(const ResultsStore &) = delete;
+
+    // <GenericDataLocation>/Kavrin/QX/results.sqlite, beside the backups.
+    static QString defaultPath();
+
+    // Opens (creating the file and its folder on first use) and brings the
+    // schema up to ResultsSchema::Version. A database of a newer version, or
+    // a file that is not a database, is refused before anything is written
+    // to it. Write-ahead log, busy timeout and foreign keys are on.
+    bool open();
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QString lastError() const { return m_error; }
+
+    // Inserts `session` as open, giving it an id (when it has none), and
+    // the start time now (when it has none). Refused while another session is open.
+    bool startSession(VerificationSession &session);
+    // Commits one point to an open session in its own transaction; its
+    // number is the next of the session.
+    bool recordPoint(const QUuid &session, VerificationPoint &point);
+    // Marks a point of an open session struck out.
+    bool strikePoint(const QUuid &session, int number);
+    // The program that drives the session's points (slot 1 to 10), or 0: manual.
+    bool setMethod(const QUuid &session, int programSlot, const QString &programName);
+    bool finishSession(const QUuid &session, const QDateTime &finishedUtc);
+    bool abandonSession(const QUuid &session, const QDateTime &abandonedUtc);
+    // A finished session only; the reason must not be blank.
+    bool withdrawSession(const QUuid &session, const QString &reason,
+                         const QDateTime &withdrawnUtc);
+
+    // The open session with every point, or none.
+    bool findOpenSession(std::optional<VerificationSession> &session);
+    // One session with every point, or none.
+    bool loadSession(const QUuid &id, std::optional<VerificationSession> &session);
+    // The sessions of one UUT serial number, newest first, without their points.
+    bool sessionsOfUut(const QString &uutSerial, QList<VerificationSession> &sessions);
+    // The newest session of a UUT serial number, without its points: the
+    // values to offer when the serial number is typed again.
+    bool latestOfUut(const QString &uutSerial, std::optional<VerificationSession> &session);
+
+private:
+    struct Statements;
+
+    bool fail(const QString &what, const QString &reason);
+    bool checkExisting(const QString &path);
+    static QString newerVersion(const QString &path, int version);
+    bool migrate();
+    bool exec(const QString &sql, const QString &what);
+    bool endSession(const QUuid &session, const char *state, const QDateTime &when);
+    bool readSessions(ResultsSchema::Read query, const QVariant &key,
+                      QList<VerificationSession> &sessions);
+    bool readPoints(VerificationSession &session);
+
+    QString m_path;
+    QString m_connection;
+    QSqlDatabase m_db;
+    std::unique_ptr<Statements> m_statements;
+    QString m_error;
+};

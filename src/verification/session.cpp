@@ -1,0 +1,116 @@
+#include "verification/session.h"
+
+#include "device/calibratorsettings.h"
+#include "device/devicetype.h"
+#include "verification/decimaltext.h"
+#include "verification/tolerance.h"
+
+namespace {
+constexpr int MaxConditionLength = 8;
+
+const QString &nameOf(SessionState state)
+{
+    static const QString names[] = {QStringLiteral("open"), QStringLiteral("finished"),
+                                    QStringLiteral("abandoned"), QStringLiteral("withdrawn")};
+    return names[int(state)];
+}
+
+// A temperature may be below zero; the rest of the number reads as any other.
+bool isTemperature(const QString &text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    return readDecimal(negative ? text.mid(1) : text, MaxConditionLength).has_value();
+}
+
+bool isHumidity(const QString &text)
+{
+    const std::optional<DecimalText> d = readDecimal(text, MaxConditionLength);
+    return d && decimalValue(*d) <= 100.0;
+}
+} // namespace
+
+QString stateName(SessionState state)
+{
+    return nameOf(state);
+}
+
+std::optional<SessionState> stateFromName(const QString &name)
+{
+    for (SessionState s : {SessionState::Open, SessionState::Finished, SessionState::Abandoned,
+                           SessionState::Withdrawn}) {
+        if (nameOf(s) == name)
+            return s;
+    }
+    return std::nullopt;
+}
+
+void takeReference(VerificationSession &session, const unsigned char *image)
+{
+    session.vrcSerial = imageU32(image, ImageLayout::SerialNumber);
+    session.vrcType = int(imageU32(image, ImageLayout::DeviceType));
+    session.vrcDesignation = deviceTypeText(session.vrcType);
+    session.vrcFirmware = versionText(qint32(imageU32(image, ImageLayout::FirmwareVersion)));
+    session.vrcImageSum = imageByteSum(image);
+}
+
+bool isSameReference(const VerificationSession &session, const unsigned char *image)
+{
+    return imageU32(image, ImageLayout::SerialNumber) == session.vrcSerial;
+}
+
+Verdict verdict(const QList<VerificationPoint> &points)
+{
+    Verdict v = Verdict::NoPoints;
+    for (const VerificationPoint &p : points) {
+        if (p.struck)
+            continue;
+        if (!p.pass)
+            return Verdict::Fail;
+        v = Verdict::Pass;
+    }
+    return v;
+}
+
+std::optional<VerificationPoint> evaluatePoint(const VerificationSession &session,
+                                               std::optional<int> voltageV, qint64 nominal10k,
+                                               const QString &readingText, int unitPower,
+                                               const QDateTime &takenUtc)
+{
+    const Tolerance::Result r = Tolerance::evaluate(
+        readingText, unitPower, nominal10k, session.tolerancePercent, session.toleranceDigits);
+    if (!r.valid)
+        return std::nullopt;
+    VerificationPoint p;
+    p.voltageV = voltageV;
+    p.nominal10k = nominal10k;
+    p.readingText = readingText;
+    p.readingUnitPower = unitPower;
+    p.readingOhms = Tolerance::readingOhms(readingText, unitPower).value_or(0.0);
+    p.errorPercent = r.errorPercent;
+    p.limitPercent = r.limitPercent;
+    p.pass = r.pass;
+    p.takenUtc = takenUtc.toUTC();
+    return p;
+}
+
+QList<SessionProblem> sessionProblems(const VerificationSession &s)
+{
+    QList<SessionProblem> problems;
+    if (s.uutSerial.trimmed().isEmpty())
+        problems.append(SessionProblem::NoUutSerial);
+    if (s.operatorName.trimmed().isEmpty())
+        problems.append(SessionProblem::NoOperator);
+    if (s.vrcFirmware.isEmpty())
+        problems.append(SessionProblem::NoReference);
+    if (!Tolerance::isPercent(s.tolerancePercent))
+        problems.append(SessionProblem::BadTolerancePercent);
+    if (s.toleranceDigits < 0 || s.toleranceDigits > Tolerance::MaxDigits)
+        problems.append(SessionProblem::BadToleranceDigits);
+    if (!s.temperatureC.isEmpty() && !isTemperature(s.temperatureC))
+        problems.append(SessionProblem::BadTemperature);
+    if (!s.humidityPercent.isEmpty() && !isHumidity(s.humidityPercent))
+        problems.append(SessionProblem::BadHumidity);
+    if (!s.uncertaintyPercent.isEmpty() && !Tolerance::isPercent(s.uncertaintyPercent))
+        problems.append(SessionProblem::BadUncertainty);
+    return problems;
+}

@@ -1,0 +1,530 @@
+#include "filesizelimit.h"
+#include "testmain.h"
+#include "verification/resultsschema.h"
+#include "verification/resultsstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+const QDateTime Start(QDate(2026, 3, 2), QTime(9, 30, 0, 125), Qt::UTC);
+
+VerificationSession sampleSession(const QString &uutSerial = QStringLiteral("MG-0042"))
+{
+    VerificationSession s;
+    s.startedUtc = Start;
+    s.operatorName = QStringLiteral("Ivanova");
+    s.labName = QStringLiteral("Lab 3");
+    s.uutModel = QStringLiteral("ES0202/2");
+    s.uutSerial = uutSerial;
+    s.customer = QStringLiteral("Energo");
+    s.temperatureC = QStringLiteral("21,5");
+    s.humidityPercent = QStringLiteral("48");
+    s.vrcSerial = 4000000000u;
+    s.vrcType = 9;
+    s.vrcDesignation = QStringLiteral("VRC-R5");
+    s.vrcFirmware = QStringLiteral("2.63");
+    s.vrcImageSum = 0xFEDCBA98u;
+    s.programSlot = 5;
+    s.programName = QStringLiteral("HV 5KV");
+    s.tolerancePercent = QStringLiteral("1.5");
+    s.toleranceDigits = 2;
+    s.uncertaintyPercent = QStringLiteral("0.05");
+    return s;
+}
+
+VerificationPoint samplePoint(const VerificationSession &s, const QString &reading,
+                              std::optional<int> voltage = 1000, qint64 nominal = 1000)
+{
+    return *evaluatePoint(s, voltage, nominal, reading, 6, Start.addSecs(60));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// A connection of its own on the same file, as another program would make it.
+class RawSql
+{
+public:
+    explicit RawSql(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.open();
+    }
+    ~RawSql()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool exec(const QString &sql, QString *error = nullptr)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        const bool ok = q.exec(sql);
+        if (error)
+            *error = q.lastError().databaseText();
+        return ok;
+    }
+    QStringList rows(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        QStringList out;
+        if (!q.exec(sql))
+            return {QStringLiteral("error: ") + q.lastError().text()};
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            out.append(cells.join(u'|'));
+        }
+        return out;
+    }
+
+private:
+    static inline int s_count = 0;
+    QString m_name;
+};
+} // namespace
+
+class TestResultsStore : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_path;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_path = m_dir->filePath(QStringLiteral("lab/results.sqlite"));
+    }
+
+    void sessionAndPointsRoundTrip()
+    {
+        ResultsStore store;
+        QVERIFY2(store.open(m_path), qPrintable(store.lastError()));
+        VerificationSession s = sampleSession();
+        QVERIFY2(store.startSession(s), qPrintable(store.lastError()));
+        QVERIFY(!s.id.isNull());
+        VerificationPoint first = samplePoint(s, QStringLiteral("10,1"));
+        VerificationPoint second = samplePoint(s, QStringLiteral("20.5"), std::nullopt, 2000);
+        QVERIFY2(store.recordPoint(s.id, first), qPrintable(store.lastError()));
+        QVERIFY(store.recordPoint(s.id, second));
+        QCOMPARE(first.number, 1);
+        QCOMPARE(second.number, 2);
+        store.close();
+
+        QVERIFY(store.open(m_path));
+        std::optional<VerificationSession> back;
+        QVERIFY(store.findOpenSession(back));
+        QVERIFY(back);
+        s.points = {first, second};
+        const VerificationSession &b = *back;
+        QCOMPARE(b.id, s.id);
+        QCOMPARE(b.state, SessionState::Open);
+        QCOMPARE(b.startedUtc, Start);
+        QVERIFY(!b.finishedUtc.isValid());
+        QCOMPARE(
+            QStringList({b.operatorName, b.labName, b.uutModel, b.uutSerial, b.customer,
+                         b.temperatureC, b.humidityPercent, b.vrcDesignation, b.vrcFirmware,
+                         b.programName, b.tolerancePercent, b.uncertaintyPercent, b.decisionRule}),
+            QStringList({s.operatorName, s.labName, s.uutModel, s.uutSerial, s.customer,
+                         s.temperatureC, s.humidityPercent, s.vrcDesignation, s.vrcFirmware,
+                         s.programName, s.tolerancePercent, s.uncertaintyPercent,
+                         QStringLiteral("simple acceptance")}));
+        QCOMPARE(b.vrcSerial, s.vrcSerial);
+        QCOMPARE(b.vrcType, s.vrcType);
+        QCOMPARE(b.vrcImageSum, s.vrcImageSum);
+        QCOMPARE(b.programSlot, 5);
+        QCOMPARE(b.toleranceDigits, 2);
+        QCOMPARE(b.points.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const VerificationPoint &p = b.points[i];
+            const VerificationPoint &e = s.points[i];
+            QCOMPARE(p.number, e.number);
+            QCOMPARE(p.voltageV, e.voltageV);
+            QCOMPARE(p.nominal10k, e.nominal10k);
+            QCOMPARE(p.readingText, e.readingText);
+            QCOMPARE(p.readingUnitPower, e.readingUnitPower);
+            QCOMPARE(p.readingOhms, e.readingOhms);
+            QCOMPARE(p.errorPercent, e.errorPercent);
+            QCOMPARE(p.limitPercent, e.limitPercent);
+            QCOMPARE(p.pass, e.pass);
+            QCOMPARE(p.struck, false);
+            QCOMPARE(p.takenUtc, e.takenUtc);
+        }
+
+        RawSql raw(m_path);
+        QCOMPARE(raw.rows(QStringLiteral("PRAGMA user_version")),
+                 QStringList {QStringLiteral("1")});
+        QCOMPARE(raw.rows(QStringLiteral("PRAGMA journal_mode")),
+                 QStringList {QStringLiteral("wal")});
+        QCOMPARE(raw.rows(QStringLiteral("SELECT method, program_slot FROM sessions")),
+                 QStringList {QStringLiteral("program|5")});
+    }
+
+    void defaultPathBesideTheBackups()
+    {
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
+        const QString expected = m_dir->filePath(QStringLiteral("data/Kavrin/QX/results.sqlite"));
+        QCOMPARE(ResultsStore::defaultPath(), expected);
+        {
+            ResultsStore store;
+            QVERIFY2(store.open(), qPrintable(store.lastError()));
+            QCOMPARE(store.path(), expected);
+        }
+        QVERIFY(QFile::exists(expected));
+        qputenv("XDG_DATA_HOME", saved);
+    }
+
+    // Two stores in one process, on one file and on another, each with its own connection.
+    void storesSideBySide()
+    {
+        ResultsStore a, b, c;
+        QVERIFY(a.open(m_path));
+        QVERIFY(b.open(m_path));
+        QVERIFY(c.open(m_dir->filePath(QStringLiteral("other.sqlite"))));
+        VerificationSession s = sampleSession();
+        QVERIFY(a.startSession(s));
+        VerificationPoint p = samplePoint(s, QStringLiteral("10"));
+        QVERIFY(b.recordPoint(s.id, p));
+        std::optional<VerificationSession> open;
+        QVERIFY(a.findOpenSession(open));
+        QCOMPARE(open->points.size(), 1);
+        QVERIFY(c.findOpenSession(open));
+        QVERIFY(!open);
+        // Only one session is open at a time.
+        VerificationSession another = sampleSession();
+        QVERIFY(!b.startSession(another));
+        QVERIFY(b.lastError().contains(QStringLiteral("only one is open")));
+    }
+
+    void olderFilesAreMigrated()
+    {
+        // An empty file is a database of version 0.
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QFile empty(m_path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        ResultsStore store;
+        QVERIFY2(store.open(m_path), qPrintable(store.lastError()));
+        VerificationSession s = sampleSession();
+        QVERIFY(store.startSession(s));
+        QCOMPARE(RawSql(m_path).rows(QStringLiteral("PRAGMA user_version")),
+                 QStringList {QString::number(ResultsSchema::Version)});
+    }
+
+    void refusedFilesAreLeftByteIdentical_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a database of a newer version
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer version") << QByteArray() << "newer version";
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << "not a results database";
+    }
+
+    void refusedFilesAreLeftByteIdentical()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        if (content.isEmpty()) {
+            {
+                ResultsStore store;
+                QVERIFY(store.open(m_path));
+                VerificationSession s = sampleSession();
+                QVERIFY(store.startSession(s));
+            }
+            QVERIFY(RawSql(m_path).exec(QStringLiteral("PRAGMA user_version = 2")));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+        }
+        const QByteArray before = fileBytes(m_path);
+        const QStringList filesBefore
+            = QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files);
+        ResultsStore store;
+        QVERIFY(!store.open(m_path));
+        QVERIFY2(store.lastError().contains(message), qPrintable(store.lastError()));
+        QVERIFY(!store.isOpen());
+        QVERIFY(fileBytes(m_path) == before);
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files), filesBefore);
+        VerificationSession s = sampleSession();
+        QVERIFY(!store.startSession(s));
+    }
+
+    // What the program refuses, the database refuses too: statements issued
+    // directly, on a connection of their own, abort and change nothing.
+    void databaseRefusesChanges_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const char *closed = "(SELECT id FROM sessions WHERE state = 'finished')";
+        const char *open = "(SELECT id FROM sessions WHERE state = 'open')";
+        const auto row = [](const char *name, const QString &sql) {
+            QTest::newRow(name) << sql;
+        };
+        row("delete a session", QStringLiteral("DELETE FROM sessions"));
+        row("delete a point", QStringLiteral("DELETE FROM points WHERE session_id = %1").arg(open));
+        row("change a finished session",
+            QStringLiteral("UPDATE sessions SET customer = 'x' WHERE id = %1").arg(closed));
+        row("reopen a finished session",
+            QStringLiteral("UPDATE sessions SET state = 'open' WHERE id = %1").arg(closed));
+        row("withdraw without a reason",
+            QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = 'now'"
+                           " WHERE id = %1")
+                .arg(closed));
+        row("withdraw with a blank reason",
+            QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = 'now',"
+                           " withdrawal_reason = '  ' WHERE id = %1")
+                .arg(closed));
+        row("withdraw and change",
+            QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = 'now',"
+                           " withdrawal_reason = 'typo', uut_serial = 'x' WHERE id = %1")
+                .arg(closed));
+        row("withdraw an open session",
+            QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = 'now',"
+                           " withdrawal_reason = 'typo' WHERE id = %1")
+                .arg(open));
+        row("change an open session's reference",
+            QStringLiteral("UPDATE sessions SET vrc_serial = 1 WHERE id = %1").arg(open));
+        row("change a finished session's point",
+            QStringLiteral("UPDATE points SET reading_text = '1' WHERE session_id = %1")
+                .arg(closed));
+        row("strike a finished session's point",
+            QStringLiteral("UPDATE points SET struck = 1 WHERE session_id = %1").arg(closed));
+        row("add a point to a finished session",
+            QStringLiteral("INSERT INTO points SELECT session_id, 9, voltage_v, nominal_10k,"
+                           " reading_text, reading_unit_power, reading_ohms, error_percent,"
+                           " limit_percent, pass, struck, taken_utc FROM points"
+                           " WHERE session_id = %1")
+                .arg(closed));
+        row("replace a session",
+            QStringLiteral("INSERT OR REPLACE INTO sessions SELECT * FROM sessions WHERE id = %1")
+                .arg(closed));
+        row("replace a point of an open session",
+            QStringLiteral("INSERT OR REPLACE INTO points SELECT session_id, number, voltage_v,"
+                           " nominal_10k, '5', reading_unit_power, reading_ohms, error_percent,"
+                           " limit_percent, pass, struck, taken_utc FROM points"
+                           " WHERE session_id = %1")
+                .arg(open));
+        row("change an open session's point",
+            QStringLiteral("UPDATE points SET pass = 1 - pass WHERE session_id = %1").arg(open));
+        row("unstrike a point",
+            QStringLiteral("UPDATE points SET struck = 0 WHERE session_id = %1").arg(open));
+    }
+
+    void databaseRefusesChanges()
+    {
+        QFETCH(QString, sql);
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        VerificationSession finished = sampleSession();
+        QVERIFY(store.startSession(finished));
+        VerificationPoint p = samplePoint(finished, QStringLiteral("10"));
+        QVERIFY(store.recordPoint(finished.id, p));
+        QVERIFY(store.finishSession(finished.id, Start.addSecs(600)));
+        VerificationSession open = sampleSession(QStringLiteral("MG-0043"));
+        QVERIFY(store.startSession(open));
+        QVERIFY(store.recordPoint(open.id, p));
+        QVERIFY(store.strikePoint(open.id, 1));
+
+        RawSql raw(m_path);
+        const QString dump = QStringLiteral("SELECT * FROM sessions ORDER BY id");
+        const QString dumpPoints
+            = QStringLiteral("SELECT * FROM points ORDER BY session_id, number");
+        const QStringList sessionsBefore = raw.rows(dump);
+        const QStringList pointsBefore = raw.rows(dumpPoints);
+        QCOMPARE(sessionsBefore.size(), 2);
+        QString error;
+        QVERIFY2(!raw.exec(sql, &error), "the statement went through");
+        QVERIFY2(!error.isEmpty(), qPrintable(error));
+        QCOMPARE(raw.rows(dump), sessionsBefore);
+        QCOMPARE(raw.rows(dumpPoints), pointsBefore);
+    }
+
+    // The one change a closed session admits.
+    void finishedSessionWithdrawnWithAReason()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        VerificationSession s = sampleSession();
+        QVERIFY(store.startSession(s));
+        QVERIFY(!store.withdrawSession(s.id, QStringLiteral("wrong UUT"), Start));
+        QVERIFY(store.finishSession(s.id, Start.addSecs(600)));
+        QVERIFY(!store.abandonSession(s.id, Start));
+        QVERIFY(!store.withdrawSession(s.id, QStringLiteral(" "), Start));
+        QVERIFY(store.lastError().contains(QStringLiteral("reason")));
+        QVERIFY2(store.withdrawSession(s.id, QStringLiteral("wrong UUT"), Start.addDays(1)),
+                 qPrintable(store.lastError()));
+        QVERIFY(!store.withdrawSession(s.id, QStringLiteral("again"), Start.addDays(2)));
+        std::optional<VerificationSession> back;
+        QVERIFY(store.loadSession(s.id, back));
+        QCOMPARE(back->state, SessionState::Withdrawn);
+        QCOMPARE(back->withdrawalReason, QStringLiteral("wrong UUT"));
+        QCOMPARE(back->withdrawnUtc, Start.addDays(1));
+        QCOMPARE(back->finishedUtc, Start.addSecs(600));
+
+        // The same change made directly is admitted by the database as well.
+        VerificationSession other = sampleSession();
+        QVERIFY(store.startSession(other));
+        QVERIFY(store.finishSession(other.id, Start));
+        QString error;
+        QVERIFY2(RawSql(m_path).exec(
+                     QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = 'x',"
+                                    " withdrawal_reason = 'duplicate' WHERE id = '%1'")
+                         .arg(other.id.toString(QUuid::WithoutBraces)),
+                     &error),
+                 qPrintable(error));
+    }
+
+    void struckPointsLeaveTheVerdict()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        VerificationSession s = sampleSession();
+        QVERIFY(store.startSession(s));
+        for (const char *reading : {"10", "13", "10.1"}) {
+            VerificationPoint p = samplePoint(s, QLatin1String(reading));
+            QVERIFY(store.recordPoint(s.id, p));
+        }
+        std::optional<VerificationSession> back;
+        QVERIFY(store.findOpenSession(back));
+        QCOMPARE(verdict(back->points), Verdict::Fail);
+        QVERIFY(store.strikePoint(s.id, 2));
+        QVERIFY(!store.strikePoint(s.id, 2));
+        QVERIFY(!store.strikePoint(s.id, 4));
+        QVERIFY(store.findOpenSession(back));
+        QCOMPARE(back->points.size(), 3);
+        QVERIFY(back->points[1].struck);
+        QCOMPARE(verdict(back->points), Verdict::Pass);
+        QVERIFY(store.abandonSession(s.id, Start.addSecs(60)));
+        QVERIFY(!store.strikePoint(s.id, 1));
+        VerificationPoint late = samplePoint(s, QStringLiteral("10"));
+        QVERIFY(!store.recordPoint(s.id, late));
+        QVERIFY(store.findOpenSession(back));
+        QVERIFY(!back);
+    }
+
+    void historyOfAUut()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QList<QUuid> ids;
+        for (int i = 0; i < 3; ++i) {
+            VerificationSession s
+                = sampleSession(i == 1 ? QStringLiteral("other") : QStringLiteral("MG-0042"));
+            s.startedUtc = Start.addDays(i);
+            s.customer = QStringLiteral("customer %1").arg(i);
+            QVERIFY(store.startSession(s));
+            QVERIFY(i == 2 ? store.abandonSession(s.id, s.startedUtc)
+                           : store.finishSession(s.id, s.startedUtc));
+            ids.append(s.id);
+        }
+        QList<VerificationSession> list;
+        QVERIFY(store.sessionsOfUut(QStringLiteral("MG-0042"), list));
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].id, ids[2]);
+        QCOMPARE(list[1].id, ids[0]);
+        std::optional<VerificationSession> latest;
+        QVERIFY(store.latestOfUut(QStringLiteral("MG-0042"), latest));
+        QCOMPARE(latest->customer, QStringLiteral("customer 2"));
+        QVERIFY(store.latestOfUut(QStringLiteral("nobody"), latest));
+        QVERIFY(!latest);
+    }
+
+    // No query of the store reads a whole table.
+    void everyReadUsesAnIndex()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        RawSql raw(m_path);
+        for (ResultsSchema::Read read : ResultsSchema::AllReads) {
+            const QString sql = ResultsSchema::readQuery(read).replace(u'?', QStringLiteral("'x'"));
+            const QStringList plan = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+            QVERIFY2(!plan.isEmpty() && !plan.join(u'\n').contains(QStringLiteral("SCAN")),
+                     qPrintable(sql + u'\n' + plan.join(u'\n')));
+        }
+    }
+
+    void fullDiskFailsThePoint()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        VerificationSession s = sampleSession();
+        QVERIFY(store.startSession(s));
+        VerificationPoint p = samplePoint(s, QStringLiteral("10"));
+        QVERIFY(store.recordPoint(s.id, p));
+        const QString log = m_path + QStringLiteral("-wal");
+        {
+            const FileSizeLimit full(rlim_t(QFileInfo(log).size()));
+            VerificationPoint lost = samplePoint(s, QStringLiteral("11"));
+            QVERIFY(!store.recordPoint(s.id, lost));
+            QVERIFY2(store.lastError().startsWith(QStringLiteral("The point cannot be recorded:")),
+                     qPrintable(store.lastError()));
+        }
+        VerificationPoint next = samplePoint(s, QStringLiteral("12"));
+        QVERIFY2(store.recordPoint(s.id, next), qPrintable(store.lastError()));
+        std::optional<VerificationSession> back;
+        QVERIFY(store.findOpenSession(back));
+        QCOMPARE(back->points.size(), 2);
+        QCOMPARE(back->points[1].readingText, QStringLiteral("12"));
+    }
+
+    // A process killed at any moment keeps every point it committed.
+    void pointsSurviveAKilledProcess()
+    {
+        VerificationSession s = sampleSession();
+        {
+            ResultsStore store;
+            QVERIFY(store.open(m_path));
+            QVERIFY(store.startSession(s));
+        }
+        QProcess recorder;
+        recorder.start(QStringLiteral(RECORDER_PATH), {m_path});
+        QVERIFY(recorder.waitForStarted());
+        int committed = 0;
+        while (committed < 20 && recorder.waitForReadyRead(10000)) {
+            while (recorder.canReadLine())
+                committed = recorder.readLine().trimmed().toInt();
+        }
+        QVERIFY2(committed >= 20, recorder.readAllStandardError().constData());
+        recorder.kill(); // SIGKILL, wherever it is
+        QVERIFY(recorder.waitForFinished());
+        QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
+
+        ResultsStore store;
+        QVERIFY2(store.open(m_path), qPrintable(store.lastError()));
+        std::optional<VerificationSession> back;
+        QVERIFY(store.findOpenSession(back));
+        QVERIFY(back);
+        QCOMPARE(back->id, s.id);
+        QVERIFY(back->points.size() >= committed);
+        for (int i = 0; i < back->points.size(); ++i) {
+            const VerificationPoint &p = back->points[i];
+            QCOMPARE(p.number, i + 1);
+            QCOMPARE(p.readingText, QString::number(1000 + (i + 1) % 7));
+            QCOMPARE(p.nominal10k, qint64(1000 + (i + 1) % 5));
+        }
+        VerificationPoint more = samplePoint(s, QStringLiteral("10"));
+        QVERIFY(store.recordPoint(s.id, more));
+        QCOMPARE(more.number, int(back->points.size()) + 1);
+    }
+};
+
+VRC_TEST(TestResultsStore)
+#include "tst_resultsstore.moc"

@@ -1,0 +1,144 @@
+#include "testmain.h"
+#include "verification/tolerance.h"
+
+#include <QTest>
+
+class TestTolerance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void evaluate_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("unitPower");
+        QTest::addColumn<qint64>("nominal10k");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<double>("errorPercent");
+        QTest::addColumn<double>("limitPercent");
+
+        // Units: the reading's unit against a nominal in 10 kOhm.
+        QTest::newRow("kOhm") << "500" << 3 << qint64(50) << "1" << 0 << true << 0.0 << 1.0;
+        QTest::newRow("MOhm") << "10" << 6 << qint64(1000) << "1" << 0 << true << 0.0 << 1.0;
+        QTest::newRow("GOhm comma")
+            << "2,5" << 9 << qint64(250000) << "2" << 0 << true << 0.0 << 2.0;
+        QTest::newRow("TOhm") << "1.2" << 12 << qint64(120000000) << "5" << 0 << true << 0.0 << 5.0;
+        QTest::newRow("leading separator")
+            << ".5" << 9 << qint64(50000) << "0" << 0 << true << 0.0 << 0.0;
+        QTest::newRow("trailing separator")
+            << "5." << 6 << qint64(500) << "0" << 0 << true << 0.0 << 0.0;
+
+        // One digit is the weight of the last digit typed, trailing zeros included.
+        QTest::newRow("digit 0.1 MOhm")
+            << "10.1" << 6 << qint64(1000) << "0" << 1 << true << 1.0 << 1.0;
+        QTest::newRow("digit 0.01 MOhm")
+            << "10.10" << 6 << qint64(1000) << "0" << 1 << false << 1.0 << 0.1;
+        QTest::newRow("ten digits of 0.01")
+            << "10.10" << 6 << qint64(1000) << "0" << 10 << true << 1.0 << 1.0;
+        QTest::newRow("whole digits")
+            << "1003" << 3 << qint64(100) << "0" << 3 << true << 0.3 << 0.3;
+
+        // Exactly at the limit passes, one digit beyond fails; below the nominal alike.
+        QTest::newRow("at limit by digits")
+            << "1.003" << 9 << qint64(100000) << "0" << 3 << true << 0.3 << 0.3;
+        QTest::newRow("beyond by one digit")
+            << "1.0031" << 9 << qint64(100000) << "0" << 30 << false << 0.31 << 0.3;
+        QTest::newRow("at limit by percent") << "100" << 6 << qint64(9950) << "0,5" << 0 << true
+                                             << 100.0 * 0.5 / 99.5 << 100.0 * 0.5 / 99.5;
+        QTest::newRow("beyond by percent") << "100.01" << 6 << qint64(9950) << "0.5" << 0 << false
+                                           << 100.0 * 0.51 / 99.5 << 100.0 * 0.50005 / 99.5;
+        QTest::newRow("below, at limit") << "100" << 6 << qint64(10050) << "0.5" << 0 << true
+                                         << -100.0 * 0.5 / 100.5 << 100.0 * 0.5 / 100.5;
+        QTest::newRow("below, beyond") << "99.99" << 6 << qint64(10050) << "0.5" << 0 << false
+                                       << -100.0 * 0.51 / 100.5 << 100.0 * 0.49995 / 100.5;
+        QTest::newRow("percent and digits") << "20.05" << 6 << qint64(2000) << "0.2" << 1 << true
+                                            << 0.25 << (0.0401 + 0.01) / 20 * 100;
+        QTest::newRow("percent and digits, beyond") << "20.06" << 6 << qint64(2000) << "0.2" << 1
+                                                    << false << 0.3 << (0.04012 + 0.01) / 20 * 100;
+        QTest::newRow("smallest weights")
+            << "1.2345678901234" << 3 << qint64(1) << "0.000001" << 0 << false
+            << (1.2345678901234 - 10) * 10 << 1.2345678901234e-7;
+        QTest::newRow("largest nominal")
+            << "10000" << 12 << Tolerance::MaxNominal10k << "0" << 0 << true << 0.0 << 0.0;
+    }
+
+    void evaluate()
+    {
+        QFETCH(QString, reading);
+        QFETCH(int, unitPower);
+        QFETCH(qint64, nominal10k);
+        QFETCH(QString, percent);
+        QFETCH(int, digits);
+        const Tolerance::Result r
+            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        QVERIFY(r.valid);
+        QTEST(r.pass, "pass");
+        QFETCH(double, errorPercent);
+        QFETCH(double, limitPercent);
+        QVERIFY2(qAbs(r.errorPercent - errorPercent) <= 1e-9 * qMax(1.0, qAbs(errorPercent)),
+                 qPrintable(QString::number(r.errorPercent, 'g', 17)));
+        QVERIFY2(qAbs(r.limitPercent - limitPercent) <= 1e-9 * qMax(1.0, qAbs(limitPercent)),
+                 qPrintable(QString::number(r.limitPercent, 'g', 17)));
+    }
+
+    void invalid_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("unitPower");
+        QTest::addColumn<qint64>("nominal10k");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("digits");
+
+        const QString longest = QStringLiteral("1.2345678901234");
+        QTest::newRow("empty") << "" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("zero") << "0" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("zero with decimals") << "0,000" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("separator alone") << "." << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("negative") << "-1" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("plus sign") << "+1" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("exponent") << "1e3" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("blank inside") << "1 0" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("blank around") << " 10" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("two separators") << "1.2,3" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("group separator") << "1,000.5" << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("other digits") << QString::fromUtf8("١٢") << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("too long") << longest + u'0' << 6 << qint64(100) << "1" << 0;
+        QTest::newRow("percent empty") << "1" << 6 << qint64(100) << "" << 0;
+        QTest::newRow("percent negative") << "1" << 6 << qint64(100) << "-1" << 0;
+        QTest::newRow("percent with sign") << "1" << 6 << qint64(100) << "1%" << 0;
+        QTest::newRow("percent too long") << "1" << 6 << qint64(100) << "0.0000001" << 0;
+        QTest::newRow("negative digits") << "1" << 6 << qint64(100) << "1" << -1;
+        QTest::newRow("too many digits")
+            << "1" << 6 << qint64(100) << "1" << Tolerance::MaxDigits + 1;
+        QTest::newRow("unit in between") << "1" << 4 << qint64(100) << "1" << 0;
+        QTest::newRow("unit above TOhm") << "1" << 15 << qint64(100) << "1" << 0;
+        QTest::newRow("nominal zero") << "1" << 6 << qint64(0) << "1" << 0;
+        QTest::newRow("nominal too large") << "1" << 6 << Tolerance::MaxNominal10k + 1 << "1" << 0;
+    }
+
+    void invalid()
+    {
+        QFETCH(QString, reading);
+        QFETCH(int, unitPower);
+        QFETCH(qint64, nominal10k);
+        QFETCH(QString, percent);
+        QFETCH(int, digits);
+        const Tolerance::Result r
+            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        QVERIFY(!r.valid);
+        QVERIFY(!r.pass);
+    }
+
+    void readingInOhms()
+    {
+        QCOMPARE(Tolerance::readingOhms(QStringLiteral("12,34"), 6), 12340000.0);
+        QCOMPARE(Tolerance::readingOhms(QStringLiteral("0.1"), 12), 1e11);
+        QCOMPARE(Tolerance::readingOhms(QStringLiteral("0.0001"), 3), 0.1);
+        QVERIFY(!Tolerance::readingOhms(QStringLiteral("0"), 6));
+    }
+};
+
+VRC_TEST(TestTolerance)
+#include "tst_tolerance.moc"
