@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/qversiondialog.h"
+#include "app/verificationcontroller.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "common/settingsstore.h"
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget *parent)
         new QRegularExpressionValidator(ProgramLimits::namePattern(), this));
     ui->snLineEdit->setValidator(new QRegularExpressionValidator(SerialNumber::pattern(), this));
     ui->tabs->removeTab(DeveloperPage);
+    m_verification = new VerificationController(ui, this, m_settings);
     // The tab bar takes the focus when the window opens and would eat the
     // arrow keys; on the panel page they belong to the panel.
     ui->tabs->tabBar()->installEventFilter(this);
@@ -136,6 +138,9 @@ void MainWindow::setCalibrator(QCalibrator *calibrator)
             &MainWindow::onImageTransferStarted);
     connect(calibrator, &QCalibrator::imageTransferFinished, this,
             &MainWindow::onImageTransferFinished);
+    m_verification->setCalibrator(calibrator);
+    m_verification->setStatusSource(
+        [this]() -> const unsigned char * { return m_poller ? m_poller->lastReport() : nullptr; });
     if (calibrator->isConnected())
         startPolling();
     // After the window's own connections, so that its slots run first. The
@@ -162,6 +167,8 @@ void MainWindow::createStatusPoller()
     widgets.keyColumn = ui->verticalLayout;
     m_poller = new ModelManager(widgets, m_calibrator);
     connect(m_poller, &ModelManager::displayChanged, this, &MainWindow::notePanelActivity);
+    connect(m_poller, &ModelManager::displayChanged, m_verification,
+            &VerificationController::onStatusChanged);
     connect(m_poller, &ModelManager::setProgrammMode, this, &MainWindow::onSetProgrammMode);
 }
 
@@ -271,6 +278,7 @@ void MainWindow::setDeviceControlsEnabled(bool on)
 void MainWindow::onCalibratorConnected()
 {
     setDeviceControlsEnabled(true);
+    m_verification->onConnected();
     if (ui->tabs->currentIndex() == ProgrammingPage)
         ui->menu_prg->setEnabled(true);
     Faces::apply(panelKeys(), Faces::rangeFaces(m_calibrator->deviceType()), "ModelManager");
@@ -306,6 +314,7 @@ void MainWindow::onCalibratorDisconnected()
     // What the bar said was about the instrument that has gone.
     statusBar()->clearMessage();
     m_accessHintShown = false;
+    m_verification->onDisconnected();
 }
 
 void MainWindow::onTabChanged(int index)
@@ -342,6 +351,11 @@ void MainWindow::onTabChanged(int index)
             addVoltage();
         ui->menu_prg->setEnabled(m_calibratorConnected);
         lastMainTab = ProgrammingPage;
+        break;
+    case VerificationPage:
+        // No mode command: the instrument stays where the operator put it.
+        ui->menu_prg->setEnabled(false);
+        lastMainTab = VerificationPage;
         break;
     case ServicePage:
         ui->menu_prg->setEnabled(false);
@@ -381,6 +395,17 @@ bool MainWindow::mayQuit()
         return false;
     m_fwUpdateDialog->stopTransfer();
     return true;
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // A session left open by an earlier run is offered once the window is on
+    // screen, not before its first frame.
+    if (event->type() == QEvent::Paint && !m_firstPaintSeen) {
+        m_firstPaintSeen = true;
+        QTimer::singleShot(0, m_verification, &VerificationController::offerOpenSession);
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -432,6 +457,7 @@ void MainWindow::applyLanguage(Language language)
     const QString serial = ui->snLineEdit->text();
     ui->retranslateUi(this);
     ui->snLineEdit->setText(serial);
+    m_verification->retranslate();
     // The form names the pages, but the first two tabs are named by their
     // place: the front panel moves between them.
     ui->tabs->setTabText(ManualPage, tr("Manual"));

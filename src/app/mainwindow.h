@@ -25,6 +25,7 @@ class QTranslator;
 class QUEditor;
 class QVBoxLayout;
 class QVersionDialog;
+class VerificationController;
 struct TestProgram;
 
 namespace Ui {
@@ -39,7 +40,13 @@ class MainWindow : public QMainWindow
 
 public:
     enum Language { Russian = 0, English = 1 };
-    enum Page { ManualPage = 0, TuningPage = 1, ProgrammingPage = 2, ServicePage = 3 };
+    enum Page {
+        ManualPage = 0,
+        TuningPage = 1,
+        ProgrammingPage = 2,
+        ServicePage = 3,
+        VerificationPage = 4
+    };
     static constexpr int ConnectIntervalMs = 1500;
     // The status poll's interval while things happen on the panel, and after.
     static constexpr int PollIntervalMs = PollCadence::BusyIntervalMs;
@@ -90,6 +97,7 @@ public:
     QFWUpdateDialog *firmwareDialog() const;
     // Whether the service password was accepted in this run.
     static bool isServiceUnlocked() { return serviceUnlocked; }
+    VerificationController *verification() const { return m_verification; }
 
 signals:
     void setResAddToolTip(const QString &text);
@@ -164,6 +172,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void applyInitialFaces();
@@ -233,6 +242,8 @@ private:
     QVersionDialog *m_versionDialog = nullptr;
     QFWUpdateDialog *m_fwUpdateDialog = nullptr;
     bool m_accessHintShown = false;
+    VerificationController *m_verification = nullptr;
+    bool m_firstPaintSeen = false;
 
     // Guards the tab handler against the tab changes it makes itself.
     static bool tabChangeActive;

@@ -9,4 +9,8 @@ inline constexpr char Language[] = "/Settings/lang";
 // base64; the password itself is never stored.
 inline constexpr char ServicePasswordSalt[] = "/Service/passwordSalt";
 inline constexpr char ServicePasswordDigest[] = "/Service/passwordDigest";
+// The laboratory's name as verification sessions record it.
+inline constexpr char LabName[] = "/Verification/labName";
+// Whether the Verification page presses START after each reading.
+inline constexpr char AdvanceAfterReading[] = "/Verification/advanceAfterReading";
 } // namespace SettingsKeys

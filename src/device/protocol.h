@@ -69,6 +69,8 @@ enum Command : unsigned char {
     SleepTimeoutCommand = 8,
     TuningModeCommand = 10,
 };
+// The key press command's code of START, which also steps a running program.
+inline constexpr int StartKeyCode = 10;
 inline constexpr int CommandCodeAt = 1;
 inline constexpr int CommandArgumentAt = 3;
 

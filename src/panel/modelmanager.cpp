@@ -1,5 +1,7 @@
 #include "panel/modelmanager.h"
 
+#include <algorithm>
+
 #include "common/prompts.h"
 #include "common/savefile.h"
 #include "device/calibratorsettings.h"
@@ -98,6 +100,8 @@ void ModelManager::run()
     }
     const int sum = St::byteSum(report);
     if (sum != m_lastSum || m_refreshPending) {
+        std::copy(std::begin(report), std::end(report), m_lastReport.begin());
+        m_hasReport = true;
         m_lastSum = sum;
         m_refreshPending = false;
         updateDisplay(report, m_calibrator->settingsImage());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "panel/faces.h"
 
@@ -49,6 +50,8 @@ public:
     QMyPanel *resultsPanel() const { return m_panel; }
     std::optional<qint32> pendingValue() const { return m_pendingValue; }
     int failedPolls() const { return m_failedPolls; }
+    // The last status report read, from byte 0; none before the first.
+    const unsigned char *lastReport() const { return m_hasReport ? m_lastReport.data() : nullptr; }
 
     // Applies one status report to the screen and keys.
     void updateDisplay(const unsigned char *report, const unsigned char *settings);
@@ -88,4 +91,6 @@ private:
     std::optional<qint32> m_pendingValue = 0;
     bool m_saveConnected = false;
     int m_failedPolls = 0;
+    std::array<unsigned char, Protocol::StatusLength> m_lastReport {};
+    bool m_hasReport = false;
 };

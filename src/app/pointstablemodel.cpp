@@ -1,0 +1,141 @@
+#include "app/pointstablemodel.h"
+
+#include "programs/resistancerules.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <algorithm>
+#include <climits>
+
+namespace {
+const QColor PassColour(0x1b, 0x7a, 0x2e);
+const QColor FailColour(0xc0, 0x1c, 0x1c);
+} // namespace
+
+void PointsTableModel::setPoints(const QList<VerificationPoint> &points)
+{
+    beginResetModel();
+    m_points = points;
+    endResetModel();
+}
+
+int PointsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_points.size());
+}
+
+int PointsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString PointsTableModel::unitName(int unitPower)
+{
+    switch (unitPower) {
+    case 3:
+        return tr("kOhm");
+    case 6:
+        return tr("MOhm");
+    case 9:
+        return tr("GOhm");
+    case 12:
+        return tr("TOhm");
+    default:
+        return tr("Ohm");
+    }
+}
+
+QString PointsTableModel::nominalText(qint64 nominal10k)
+{
+    // In the range the program editor shows the same value in.
+    static constexpr int Powers[Resistance::RangeCount] = {3, 6, 9, 12};
+    const auto shown = Resistance::show10k(int(std::clamp<qint64>(nominal10k, 0, INT_MAX)));
+    return Resistance::numberText(shown.number) + u' ' + unitName(Powers[shown.range]);
+}
+
+QString PointsTableModel::percentText(double percent, bool withSign)
+{
+    QString text = QString::number(percent, 'f', 3);
+    if (withSign && percent > 0)
+        text.prepend(u'+');
+    return text;
+}
+
+QString PointsTableModel::text(const VerificationPoint &point, int column) const
+{
+    switch (column) {
+    case Number:
+        return QString::number(point.number);
+    case Voltage:
+        return point.voltageV ? QString::number(*point.voltageV) : QStringLiteral("-");
+    case Nominal:
+        return nominalText(point.nominal10k);
+    case Reading:
+        return point.readingText + u' ' + unitName(point.readingUnitPower);
+    case Error:
+        return percentText(point.errorPercent, true);
+    case Limit:
+        return QStringLiteral("±") + percentText(point.limitPercent, false);
+    case Decision:
+        if (point.struck)
+            return tr("struck out");
+        return point.pass ? tr("pass") : tr("FAIL");
+    default:
+        return {};
+    }
+}
+
+QVariant PointsTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_points.size())
+        return {};
+    const VerificationPoint &point = m_points.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return text(point, index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() == Decision ? int(Qt::AlignCenter)
+                                          : int(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (point.struck)
+            return QBrush(Qt::gray);
+        if (index.column() == Decision || index.column() == Error)
+            return QBrush(point.pass ? PassColour : FailColour);
+        return {};
+    case Qt::FontRole:
+        if (point.struck || (index.column() == Decision && !point.pass)) {
+            QFont font;
+            font.setStrikeOut(point.struck);
+            font.setBold(!point.struck);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PointsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Number:
+        return tr("No.");
+    case Voltage:
+        return tr("U, V");
+    case Nominal:
+        return tr("Nominal");
+    case Reading:
+        return tr("Reading");
+    case Error:
+        return tr("Error, %");
+    case Limit:
+        return tr("Limit, %");
+    case Decision:
+        return tr("Result");
+    default:
+        return {};
+    }
+}

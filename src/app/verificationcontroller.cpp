@@ -1,0 +1,566 @@
+#include "app/verificationcontroller.h"
+
+#include "app/pointstablemodel.h"
+#include "common/prompts.h"
+#include "common/settingskeys.h"
+#include "device/devicetype.h"
+#include "device/protocol.h"
+#include "device/qcalibrator.h"
+#include "verification/resultsstore.h"
+#include "ui_mainwindow.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QSettings>
+
+namespace {
+// The reading's unit box lists kOhm, MOhm, GOhm and TOhm: 10^3 to 10^12 ohms.
+int unitPowerAt(int index)
+{
+    return 3 + 3 * qBound(0, index, 3);
+}
+
+QString utcText(const QDateTime &utc)
+{
+    return QLocale().toString(utc.toLocalTime(), QLocale::ShortFormat);
+}
+} // namespace
+
+VerificationController::VerificationController(Ui::MainWindow *form, QWidget *window,
+                                               QSettings &settings)
+    : QObject(window)
+    , ui(form)
+    , m_window(window)
+    , m_settings(settings)
+    , m_points(new PointsTableModel(this))
+{
+    ui->pointsView->setModel(m_points);
+    ui->pointsView->verticalHeader()->hide();
+    ui->pointsView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->pointsView->horizontalHeader()->setStretchLastSection(true);
+    ui->advanceCheck->setChecked(
+        m_settings.value(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), true).toBool());
+
+    connect(ui->startSessionBtn, &QPushButton::clicked, this,
+            &VerificationController::startSession);
+    connect(ui->finishSessionBtn, &QPushButton::clicked, this,
+            &VerificationController::finishSession);
+    connect(ui->abandonSessionBtn, &QPushButton::clicked, this,
+            &VerificationController::abandonSession);
+    connect(ui->strikePointBtn, &QPushButton::clicked, this,
+            &VerificationController::strikeSelectedPoint);
+    connect(ui->readingEdit, &QLineEdit::returnPressed, this,
+            &VerificationController::recordReading);
+    connect(ui->readingEdit, &QLineEdit::textEdited, this,
+            &VerificationController::onReadingEdited);
+    connect(ui->uutSerialEdit, &QLineEdit::editingFinished, this,
+            &VerificationController::offerLastValues);
+    connect(ui->advanceCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.setValue(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), on);
+    });
+    connect(ui->pointsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VerificationController::refresh);
+    refresh();
+}
+
+VerificationController::~VerificationController() = default;
+
+void VerificationController::setCalibrator(QCalibrator *calibrator)
+{
+    m_calibrator = calibrator;
+    refresh();
+}
+
+void VerificationController::setStatusSource(std::function<const unsigned char *()> lastReport)
+{
+    m_lastReport = std::move(lastReport);
+}
+
+ResultsStore *VerificationController::store()
+{
+    if (m_store)
+        return m_store.get();
+    if (m_storeFailed)
+        return nullptr;
+    auto store = std::make_unique<ResultsStore>();
+    if (!store->open()) {
+        // Once: every later use would say the same.
+        m_storeFailed = true;
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The results database %1 cannot be used: %2\nSessions cannot be "
+                             "recorded until this is mended.")
+                              .arg(ResultsStore::defaultPath(), store->lastError()));
+        setHint(tr("The results database cannot be used."), true);
+        return nullptr;
+    }
+    m_store = std::move(store);
+    return m_store.get();
+}
+
+void VerificationController::offerOpenSession()
+{
+    if (m_openSessionOffered)
+        return;
+    m_openSessionOffered = true;
+    ResultsStore *results = store();
+    std::optional<VerificationSession> open;
+    if (!results || !results->findOpenSession(open) || !open)
+        return;
+    const int count = int(open->points.size());
+    const QString what = tr("A verification of %1 (serial number %2), started %3, was not "
+                            "finished. It holds %n point(s).",
+                            nullptr, count)
+                             .arg(open->uutModel, open->uutSerial, utcText(open->startedUtc));
+    m_session = open;
+    m_points->setPoints(m_session->points);
+    showSessionFields();
+    ui->tabs->setCurrentWidget(ui->verifyPage);
+    if (!prompts().question(m_window, tr("Verification"),
+                            what + u'\n' + tr("Continue it?"))
+        && prompts().confirm(m_window, tr("Verification"),
+                             tr("Abandon it? It stays in the results with its points, marked "
+                                "abandoned, and is never reported as a verification."))) {
+        endSession(false);
+        return;
+    }
+    setHint(tr("The session goes on where it was left."), false);
+    refresh();
+}
+
+void VerificationController::onConnected()
+{
+    onStatusChanged();
+    refresh();
+}
+
+void VerificationController::onDisconnected()
+{
+    m_presented.reset();
+    refresh();
+}
+
+void VerificationController::onStatusChanged()
+{
+    const unsigned char *report = m_lastReport ? m_lastReport() : nullptr;
+    if (m_calibrator && m_calibrator->isConnected() && !m_calibrator->isUpdateMode() && report)
+        m_presented = ::presentedPoint(report, m_calibrator->settingsImage());
+    else
+        m_presented.reset();
+    showPresentedPoint();
+}
+
+void VerificationController::retranslate()
+{
+    m_points->setPoints(m_points->points()); // headers and words
+    refresh();
+}
+
+bool VerificationController::referenceReady(QString *why) const
+{
+    const bool open = m_session && m_session->state == SessionState::Open;
+    if (!m_calibrator || !m_calibrator->isConnected()) {
+        *why = open ? tr("The VRC left: the session goes on when the VRC with serial number %1 "
+                         "is connected again.")
+                          .arg(m_session->vrcSerial)
+                    : tr("No VRC is connected: a session takes its reference from the "
+                         "connected VRC.");
+        return false;
+    }
+    if (m_calibrator->isUpdateMode()) {
+        *why = tr("The VRC is in its firmware update mode: points are taken only while it runs "
+                  "its firmware.");
+        return false;
+    }
+    if (open && !isSameReference(*m_session, m_calibrator->settingsImage())) {
+        *why = tr("Another VRC (serial number %1) is connected: this session goes on only with "
+                  "the VRC with serial number %2.")
+                   .arg(quint32(m_calibrator->serialNumber()))
+                   .arg(m_session->vrcSerial);
+        return false;
+    }
+    return true;
+}
+
+void VerificationController::startSession()
+{
+    if (m_session && m_session->state == SessionState::Open)
+        return;
+    QString why;
+    if (!referenceReady(&why)) {
+        prompts().warning(m_window, tr("Verification"), why);
+        return;
+    }
+    VerificationSession session;
+    session.labName = m_settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
+    session.uutModel = ui->uutModelEdit->text().trimmed();
+    session.uutSerial = ui->uutSerialEdit->text().trimmed();
+    session.customer = ui->customerEdit->text().trimmed();
+    session.operatorName = ui->operatorEdit->text().trimmed();
+    session.temperatureC = ui->temperatureEdit->text().trimmed();
+    session.humidityPercent = ui->humidityEdit->text().trimmed();
+    session.tolerancePercent = ui->tolerancePercentEdit->text().trimmed();
+    const QString digits = ui->toleranceDigitsEdit->text().trimmed();
+    bool ok = true;
+    session.toleranceDigits = digits.isEmpty() ? 0 : digits.toInt(&ok);
+    if (!ok)
+        session.toleranceDigits = -1;
+    session.uncertaintyPercent = ui->uncertaintyEdit->text().trimmed();
+    takeReference(session, m_calibrator->settingsImage());
+    const QList<SessionProblem> problems = sessionProblems(session);
+    if (!problems.isEmpty()) {
+        prompts().warning(m_window, tr("Verification"), problemsText(problems));
+        return;
+    }
+    ResultsStore *results = store();
+    if (!results)
+        return;
+    if (!results->startSession(session)) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The session could not be started: %1").arg(results->lastError()));
+        return;
+    }
+    m_session = session;
+    m_points->setPoints({});
+    m_readingBegun = false;
+    setHint(tr("Session started. Type each reading of the UUT and press Enter."), false);
+    refresh();
+    ui->readingEdit->setFocus();
+}
+
+QString VerificationController::problemsText(const QList<SessionProblem> &problems) const
+{
+    QStringList lines;
+    for (SessionProblem problem : problems) {
+        switch (problem) {
+        case SessionProblem::NoUutSerial:
+            lines << tr("Give the serial number of the UUT.");
+            break;
+        case SessionProblem::NoOperator:
+            lines << tr("Give the operator's name.");
+            break;
+        case SessionProblem::NoReference:
+            lines << tr("The connected VRC gave no identity to record as the reference.");
+            break;
+        case SessionProblem::BadTolerancePercent:
+            lines << tr("The tolerance in % of the reading must be a number, such as 0.5.");
+            break;
+        case SessionProblem::BadToleranceDigits:
+            lines << tr("The tolerance in digits must be a whole number from 0.");
+            break;
+        case SessionProblem::BadTemperature:
+            lines << tr("The temperature must be a number in °C.");
+            break;
+        case SessionProblem::BadHumidity:
+            lines << tr("The humidity must be a number from 0 to 100 %.");
+            break;
+        case SessionProblem::BadUncertainty:
+            lines << tr("The reference uncertainty must be a number in %.");
+            break;
+        }
+    }
+    return tr("The session cannot start:") + u'\n' + lines.join(u'\n');
+}
+
+void VerificationController::onReadingEdited()
+{
+    if (ui->readingEdit->text().isEmpty()) {
+        m_readingBegun = false;
+        return;
+    }
+    // The point a reading belongs to is the one shown when typing began.
+    if (!m_readingBegun) {
+        m_readingBegun = true;
+        m_readingPoint = m_presented;
+    }
+}
+
+void VerificationController::recordReading()
+{
+    const QString text = ui->readingEdit->text().trimmed();
+    if (!m_session || m_session->state != SessionState::Open || text.isEmpty())
+        return;
+    QString why;
+    if (!referenceReady(&why)) {
+        setHint(why, true);
+        return;
+    }
+    if (!m_presented) {
+        setHint(tr("The VRC presents no resistance now: the reading was not recorded."), true);
+        return;
+    }
+    if (!m_readingBegun || m_readingPoint != m_presented) {
+        // The text stays for the operator to check; the next keystroke
+        // takes the point shown now.
+        m_readingBegun = false;
+        setHint(tr("The VRC moved on to another point while the reading was typed, so it was "
+                   "not recorded. Check the reading against the point shown now and type it "
+                   "again."),
+                true);
+        return;
+    }
+    const PresentedPoint point = *m_presented;
+    const int unitPower = unitPowerAt(ui->readingUnitBox->currentIndex());
+    std::optional<VerificationPoint> recorded
+        = evaluatePoint(*m_session, point.voltageV, point.nominal10k, text, unitPower,
+                        QDateTime::currentDateTimeUtc());
+    if (!recorded) {
+        setHint(tr("\"%1\" is not a reading: type a number above zero, with a point or a comma "
+                   "before its decimals.")
+                    .arg(text),
+                true);
+        return;
+    }
+    ResultsStore *results = store();
+    if (!results)
+        return;
+    if (m_session->points.isEmpty() && m_session->isManual()
+        && point.source == PresentedPoint::Program) {
+        if (results->setMethod(m_session->id, point.programSlot, point.programName)) {
+            m_session->programSlot = point.programSlot;
+            m_session->programName = point.programName;
+        }
+    }
+    if (!results->recordPoint(m_session->id, *recorded)) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The reading could not be recorded: %1").arg(results->lastError()));
+        return;
+    }
+    m_session->points.append(*recorded);
+    m_points->setPoints(m_session->points);
+    ui->pointsView->scrollToBottom();
+    ui->readingEdit->clear();
+    m_readingBegun = false;
+    setHint(tr("Point %1 recorded.").arg(recorded->number), false);
+    if (ui->advanceCheck->isChecked() && point.source == PresentedPoint::Program)
+        m_calibrator->sendButtonPress(Protocol::StartKeyCode);
+    refresh();
+}
+
+void VerificationController::strikeSelectedPoint()
+{
+    if (!m_session || m_session->state != SessionState::Open)
+        return;
+    const QModelIndexList rows = ui->pointsView->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    VerificationPoint &point = m_session->points[rows.first().row()];
+    if (point.struck)
+        return;
+    if (!prompts().question(m_window, tr("Verification"),
+                            tr("Strike out point %1? It stays in the record, marked, and no "
+                               "longer counts in the verdict.")
+                                .arg(point.number)))
+        return;
+    ResultsStore *results = store();
+    if (!results)
+        return;
+    if (!results->strikePoint(m_session->id, point.number)) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The point could not be struck out: %1").arg(results->lastError()));
+        return;
+    }
+    point.struck = true;
+    m_points->setPoints(m_session->points);
+    refresh();
+}
+
+void VerificationController::finishSession()
+{
+    if (!m_session || m_session->state != SessionState::Open)
+        return;
+    const Verdict result = verdict(m_session->points);
+    if (result == Verdict::NoPoints) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The session has no point that counts: take points first, or "
+                             "abandon it."));
+        return;
+    }
+    const QString word = result == Verdict::Pass ? tr("pass") : tr("FAIL");
+    if (!prompts().question(m_window, tr("Verification"),
+                            tr("Finish the verification of %1 (serial number %2)? Its verdict "
+                               "is %3. A finished record can no longer be changed.")
+                                .arg(m_session->uutModel, m_session->uutSerial, word)))
+        return;
+    endSession(true);
+}
+
+void VerificationController::abandonSession()
+{
+    if (!m_session || m_session->state != SessionState::Open)
+        return;
+    if (!prompts().question(m_window, tr("Verification"),
+                            tr("Abandon this session? It stays in the results with its points, "
+                               "marked abandoned, and is never reported as a verification.")))
+        return;
+    endSession(false);
+}
+
+void VerificationController::endSession(bool finished)
+{
+    ResultsStore *results = store();
+    if (!results)
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool ok = finished ? results->finishSession(m_session->id, now)
+                             : results->abandonSession(m_session->id, now);
+    if (!ok) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The session could not be closed: %1").arg(results->lastError()));
+        return;
+    }
+    m_session->state = finished ? SessionState::Finished : SessionState::Abandoned;
+    m_session->finishedUtc = now;
+    ui->readingEdit->clear();
+    m_readingBegun = false;
+    setHint(finished ? tr("The verification is finished and kept in the results.")
+                     : tr("The session is abandoned; it stays in the results, marked so."),
+            false);
+    refresh();
+}
+
+void VerificationController::offerLastValues()
+{
+    if (m_session && m_session->state == SessionState::Open)
+        return;
+    const QString serial = ui->uutSerialEdit->text().trimmed();
+    ResultsStore *results = serial.isEmpty() ? nullptr : store();
+    std::optional<VerificationSession> last;
+    if (!results || !results->latestOfUut(serial, last) || !last)
+        return;
+    bool filled = false;
+    const auto offer = [&filled](QLineEdit *edit, const QString &value) {
+        if (edit->text().trimmed().isEmpty() && !value.isEmpty()) {
+            edit->setText(value);
+            filled = true;
+        }
+    };
+    offer(ui->uutModelEdit, last->uutModel);
+    offer(ui->customerEdit, last->customer);
+    offer(ui->tolerancePercentEdit, last->tolerancePercent);
+    offer(ui->toleranceDigitsEdit, QString::number(last->toleranceDigits));
+    offer(ui->uncertaintyEdit, last->uncertaintyPercent);
+    if (filled)
+        setHint(tr("Empty fields took the values of this UUT's verification of %1.")
+                    .arg(utcText(last->startedUtc)),
+                false);
+}
+
+void VerificationController::showSessionFields()
+{
+    if (!m_session)
+        return;
+    ui->uutModelEdit->setText(m_session->uutModel);
+    ui->uutSerialEdit->setText(m_session->uutSerial);
+    ui->customerEdit->setText(m_session->customer);
+    ui->operatorEdit->setText(m_session->operatorName);
+    ui->temperatureEdit->setText(m_session->temperatureC);
+    ui->humidityEdit->setText(m_session->humidityPercent);
+    ui->tolerancePercentEdit->setText(m_session->tolerancePercent);
+    ui->toleranceDigitsEdit->setText(QString::number(m_session->toleranceDigits));
+    ui->uncertaintyEdit->setText(m_session->uncertaintyPercent);
+}
+
+void VerificationController::setSessionFieldsEditable(bool on)
+{
+    for (QLineEdit *edit :
+         {ui->uutModelEdit, ui->uutSerialEdit, ui->customerEdit, ui->operatorEdit,
+          ui->temperatureEdit, ui->humidityEdit, ui->tolerancePercentEdit,
+          ui->toleranceDigitsEdit, ui->uncertaintyEdit})
+        edit->setReadOnly(!on);
+}
+
+QString VerificationController::pointText(const PresentedPoint &point) const
+{
+    const QString nominal = PointsTableModel::nominalText(point.nominal10k);
+    if (point.source == PresentedPoint::Entry)
+        return tr("The VRC presents %1 (resistance entry).").arg(nominal);
+    const QString voltage = point.voltageV ? tr("%1 V").arg(*point.voltageV) : tr("no voltage");
+    return tr("Program P%1 \"%2\", step %3: %4, %5.")
+        .arg(point.programSlot)
+        .arg(point.programName)
+        .arg(point.step + 1)
+        .arg(voltage, nominal);
+}
+
+void VerificationController::showPresentedPoint()
+{
+    QString why;
+    if (!referenceReady(&why))
+        ui->currentPointLabel->setText(why);
+    else if (m_presented)
+        ui->currentPointLabel->setText(pointText(*m_presented));
+    else
+        ui->currentPointLabel->setText(
+            tr("Points are taken while the VRC is in its working mode and presents a "
+               "resistance: run a program, or apply a value on the resistance entry page."));
+}
+
+void VerificationController::showVerdict()
+{
+    if (!m_session) {
+        ui->verdictLabel->clear();
+        return;
+    }
+    int counted = 0;
+    int failed = 0;
+    for (const VerificationPoint &point : m_session->points) {
+        if (point.struck)
+            continue;
+        ++counted;
+        failed += point.pass ? 0 : 1;
+    }
+    QString text;
+    switch (verdict(m_session->points)) {
+    case Verdict::NoPoints:
+        text = tr("No points yet.");
+        break;
+    case Verdict::Pass:
+        text = tr("Verdict: pass (%n point(s)).", nullptr, counted);
+        break;
+    case Verdict::Fail:
+        text = tr("Verdict: FAIL (%1 of %2 points outside the limit).").arg(failed).arg(counted);
+        break;
+    }
+    if (m_session->state == SessionState::Finished)
+        text = tr("Finished.") + u' ' + text;
+    else if (m_session->state == SessionState::Abandoned)
+        text = tr("Abandoned.");
+    ui->verdictLabel->setText(text);
+}
+
+void VerificationController::setHint(const QString &text, bool warning)
+{
+    m_hint = text;
+    m_hintIsWarning = warning;
+    ui->pointHintLabel->setText(text);
+    ui->pointHintLabel->setStyleSheet(warning ? QStringLiteral("color: #c01c1c;") : QString());
+}
+
+void VerificationController::refresh()
+{
+    const bool open = m_session && m_session->state == SessionState::Open;
+    setSessionFieldsEditable(!open);
+    ui->startSessionBtn->setEnabled(!open);
+    ui->finishSessionBtn->setEnabled(open);
+    ui->abandonSessionBtn->setEnabled(open);
+    ui->readingEdit->setEnabled(open);
+    ui->readingUnitBox->setEnabled(open);
+    ui->strikePointBtn->setEnabled(open && ui->pointsView->selectionModel()->hasSelection());
+    if (m_session) {
+        ui->referenceLabel->setText(
+            tr("Reference: %1, serial number %2, firmware %3, settings sum %4.")
+                .arg(m_session->vrcDesignation)
+                .arg(m_session->vrcSerial)
+                .arg(m_session->vrcFirmware)
+                .arg(m_session->vrcImageSum));
+    } else if (m_calibrator && m_calibrator->isConnected() && !m_calibrator->isUpdateMode()) {
+        ui->referenceLabel->setText(tr("Reference: %1, serial number %2.")
+                                        .arg(deviceTypeText(m_calibrator->deviceType()))
+                                        .arg(quint32(m_calibrator->serialNumber())));
+    } else {
+        ui->referenceLabel->setText(tr("Reference: no VRC connected."));
+    }
+    showPresentedPoint();
+    showVerdict();
+    ui->pointHintLabel->setText(m_hint);
+}

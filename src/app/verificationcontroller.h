@@ -1,0 +1,90 @@
+#pragma once
+
+#include "verification/presentedpoint.h"
+#include "verification/session.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PointsTableModel;
+class QCalibrator;
+class QSettings;
+class QWidget;
+class ResultsStore;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The Verification page: a session's fields, the point the instrument
+// presents, the UUT's readings recorded against it, and the session's end.
+// Every recorded point is in the results store before the page shows it.
+class VerificationController : public QObject
+{
+    Q_OBJECT
+
+public:
+    VerificationController(Ui::MainWindow *form, QWidget *window, QSettings &settings);
+    ~VerificationController() override;
+
+    void setCalibrator(QCalibrator *calibrator);
+    // The last status report read, or nullptr before the first.
+    void setStatusSource(std::function<const unsigned char *()> lastReport);
+
+    // The window tells the page what happened to the link and the status.
+    void onConnected();
+    void onDisconnected();
+    void onStatusChanged();
+    void retranslate();
+
+    // Offers to go on with a session left open by an earlier run; once.
+    void offerOpenSession();
+
+    // Opened on first use; nullptr when it cannot be opened (the user was told).
+    ResultsStore *store();
+    const std::optional<VerificationSession> &session() const { return m_session; }
+    std::optional<PresentedPoint> presentedPoint() const { return m_presented; }
+    PointsTableModel *pointsModel() const { return m_points; }
+
+    void startSession();
+    void finishSession();
+    void abandonSession();
+    void strikeSelectedPoint();
+    void recordReading();
+
+private:
+    void onReadingEdited();
+    void offerLastValues();
+    // The instrument the session can take points from: connected, in its
+    // normal mode, and the session's own reference.
+    bool referenceReady(QString *why) const;
+    void refresh();
+    void showSessionFields();
+    void showPresentedPoint();
+    void showVerdict();
+    void setHint(const QString &text, bool warning);
+    void endSession(bool finished);
+    void setSessionFieldsEditable(bool on);
+    QString pointText(const PresentedPoint &point) const;
+    QString problemsText(const QList<SessionProblem> &problems) const;
+
+    Ui::MainWindow *ui;
+    QWidget *m_window;
+    QSettings &m_settings;
+    QCalibrator *m_calibrator = nullptr;
+    std::function<const unsigned char *()> m_lastReport;
+    std::unique_ptr<ResultsStore> m_store;
+    bool m_storeFailed = false;
+    bool m_openSessionOffered = false;
+    std::optional<VerificationSession> m_session;
+    PointsTableModel *m_points;
+    std::optional<PresentedPoint> m_presented;
+    // The point presented when the operator began typing the reading.
+    std::optional<PresentedPoint> m_readingPoint;
+    bool m_readingBegun = false;
+    QString m_hint;
+    bool m_hintIsWarning = false;
+};
