@@ -53,6 +53,10 @@ VerificationController::VerificationController(Ui::MainWindow *form, QWidget *wi
             &VerificationController::recordReading);
     connect(ui->readingEdit, &QLineEdit::textEdited, this,
             &VerificationController::onReadingEdited);
+    connect(ui->readingEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            m_readingBegun = false;
+    });
     connect(ui->uutSerialEdit, &QLineEdit::editingFinished, this,
             &VerificationController::offerLastValues);
     connect(ui->advanceCheck, &QCheckBox::toggled, this, [this](bool on) {
@@ -279,18 +283,21 @@ void VerificationController::recordReading()
     const QString text = ui->readingEdit->text().trimmed();
     if (!m_session || m_session->state != SessionState::Open || text.isEmpty())
         return;
+    // A reading refused for want of a point belongs to none: the next
+    // keystroke takes the point shown then.
     QString why;
     if (!referenceReady(&why)) {
+        m_readingBegun = false;
         setHint(why, true);
         return;
     }
     if (!m_presented) {
+        m_readingBegun = false;
         setHint(tr("The VRC presents no resistance now: the reading was not recorded."), true);
         return;
     }
     if (!m_readingBegun || m_readingPoint != m_presented) {
-        // The text stays for the operator to check; the next keystroke
-        // takes the point shown now.
+        // The text stays for the operator to check.
         m_readingBegun = false;
         setHint(tr("The VRC moved on to another point while the reading was typed, so it was "
                    "not recorded. Check the reading against the point shown now and type it "

@@ -1,0 +1,210 @@
+// The Verification page driven as an operator drives it, against the
+// simulated instrument running its factory program P1.
+
+#include "windowrig.h"
+
+#include "app/pointstablemodel.h"
+#include "app/verificationcontroller.h"
+#include "panel/modelmanager.h"
+#include "verification/resultsstore.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+constexpr int ShiftKey = 1;
+constexpr int FirstProgramKey = 8;
+
+// A fresh results database for each test.
+void removeResults()
+{
+    QFile::remove(ResultsStore::defaultPath());
+    QFile::remove(ResultsStore::defaultPath() + QStringLiteral("-wal"));
+    QFile::remove(ResultsStore::defaultPath() + QStringLiteral("-shm"));
+}
+} // namespace
+
+class TestVerificationPage : public QObject
+{
+    Q_OBJECT
+
+    // Presses keys on the instrument through the link and lets the panel poll.
+    static void press(Window &w, std::initializer_list<int> codes)
+    {
+        for (int code : codes) {
+            QVERIFY(w.rig.link.sendButtonPress(code));
+            w.rig.clock.advance(1000);
+        }
+        poll(w);
+    }
+    static void poll(Window &w)
+    {
+        w.rig.clock.advance(200);
+        w.window.statusPoller()->run();
+    }
+    static VerificationController *page(Window &w) { return w.window.verification(); }
+
+    static void fillSession(Window &w)
+    {
+        w.ui()->uutModelEdit->setText(QStringLiteral("MIC-2510"));
+        w.ui()->uutSerialEdit->setText(QStringLiteral("A-17"));
+        w.ui()->operatorEdit->setText(QStringLiteral("Ivanova"));
+        w.ui()->tolerancePercentEdit->setText(QStringLiteral("3"));
+        w.ui()->toleranceDigitsEdit->setText(QStringLiteral("2"));
+    }
+
+    // Types the presented nominal exactly, in kOhm, and presses Enter.
+    static void typeExactReading(Window &w)
+    {
+        const qint64 kOhm = page(w)->presentedPoint()->nominal10k * 10;
+        w.ui()->readingUnitBox->setCurrentIndex(0);
+        QTest::keyClicks(w.ui()->readingEdit, QString::number(kOhm));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+    }
+
+private slots:
+    void init() { removeResults(); }
+
+    void runsAProgramToAFinishedRecord()
+    {
+        Window w;
+        QVERIFY(w.connect());
+        poll(w);
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        QVERIFY2(w.rig.prompts.shown.isEmpty(), qPrintable(w.rig.prompts.shown.value(0).text));
+        QVERIFY(page(w)->session());
+        const QList<quint32> modesBefore = w.modeCommands();
+        w.ui()->tabs->setCurrentWidget(w.ui()->verifyPage);
+        QCOMPARE(w.modeCommands(), modesBefore); // choosing the page sends no mode
+
+        press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
+        QVERIFY(page(w)->presentedPoint());
+        const PresentedPoint first = *page(w)->presentedPoint();
+        QCOMPARE(first.source, PresentedPoint::Program);
+        QCOMPARE(first.programSlot, 1);
+
+        // Recorded against the point shown, then START goes on by itself.
+        w.ui()->advanceCheck->setChecked(true);
+        typeExactReading(w);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+        const VerificationPoint recorded = page(w)->pointsModel()->points().first();
+        QCOMPARE(recorded.nominal10k, first.nominal10k);
+        QCOMPARE(recorded.voltageV, first.voltageV);
+        QVERIFY(recorded.pass);
+        QVERIFY(w.ui()->readingEdit->text().isEmpty());
+        QCOMPARE(w.keyCodes().last(), quint32(Protocol::StartKeyCode));
+        poll(w);
+        QVERIFY(page(w)->presentedPoint() != first);
+
+        // The instrument moves on between the keystrokes: nothing is attached.
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1"));
+        press(w, {Protocol::StartKeyCode});
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("0"));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+        QCOMPARE(w.ui()->readingEdit->text(), QStringLiteral("10"));
+        QVERIFY(w.ui()->pointHintLabel->text().contains(QStringLiteral("moved on")));
+        // Retyped, it belongs to the point shown now: far off, so it fails.
+        w.ui()->readingEdit->clear();
+        w.ui()->readingUnitBox->setCurrentIndex(3);
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("9,5"));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 2);
+        QVERIFY(!page(w)->pointsModel()->points().last().pass);
+        QVERIFY(w.ui()->verdictLabel->text().contains(QStringLiteral("FAIL")));
+
+        // Struck out, the failing point no longer decides the verdict.
+        w.ui()->pointsView->selectRow(1);
+        w.rig.prompts.answers = {true, true};
+        w.ui()->strikePointBtn->click();
+        QVERIFY(page(w)->pointsModel()->points().last().struck);
+        w.ui()->finishSessionBtn->click();
+        QCOMPARE(page(w)->session()->state, SessionState::Finished);
+        QVERIFY(!w.ui()->finishSessionBtn->isEnabled());
+
+        ResultsStore again;
+        QVERIFY2(again.open(), qPrintable(again.lastError()));
+        std::optional<VerificationSession> kept;
+        QVERIFY(again.loadSession(page(w)->session()->id, kept) && kept);
+        QCOMPARE(kept->state, SessionState::Finished);
+        QCOMPARE(kept->programSlot, 1);
+        QCOMPARE(kept->points.size(), 2);
+        QVERIFY(kept->points.at(1).struck);
+        QCOMPARE(kept->vrcSerial, quint32(VirtualInstrument::DefaultSerialNumber));
+    }
+
+    void goesOnOnlyWithItsOwnInstrument()
+    {
+        Window w;
+        QVERIFY(w.connect());
+        poll(w);
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        QVERIFY(page(w)->session());
+        press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
+
+        w.rig.transport.unplug(&w.rig.instrument);
+        QVERIFY(w.rig.tickUntil(&QCalibrator::disconnected));
+        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("left")));
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1"));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
+
+        // Another serial number: refused, the session stays open.
+        setImageU32(w.rig.instrument.storedImage().data(), ImageLayout::SerialNumber, 4242);
+        w.rig.transport.plug(&w.rig.instrument);
+        QVERIFY(w.rig.tickUntil(&QCalibrator::connected));
+        poll(w);
+        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("4242")));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
+
+        // Its own again: the session goes on.
+        w.rig.transport.unplug(&w.rig.instrument);
+        QVERIFY(w.rig.tickUntil(&QCalibrator::disconnected));
+        setImageU32(w.rig.instrument.storedImage().data(), ImageLayout::SerialNumber,
+                    VirtualInstrument::DefaultSerialNumber);
+        w.rig.transport.plug(&w.rig.instrument);
+        QVERIFY(w.rig.tickUntil(&QCalibrator::connected));
+        poll(w);
+        QVERIFY(page(w)->presentedPoint()); // the program went on running meanwhile
+        w.ui()->readingEdit->clear();
+        typeExactReading(w);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+    }
+
+    void anOpenSessionIsOfferedAtStart()
+    {
+        QUuid id;
+        {
+            ResultsStore store;
+            QVERIFY(store.open());
+            VerificationSession session;
+            session.uutSerial = QStringLiteral("B-2");
+            session.operatorName = QStringLiteral("Petrov");
+            session.tolerancePercent = QStringLiteral("1");
+            session.vrcSerial = VirtualInstrument::DefaultSerialNumber;
+            session.vrcFirmware = QStringLiteral("2.63");
+            QVERIFY2(store.startSession(session), qPrintable(store.lastError()));
+            id = session.id;
+            for (int i = 0; i < 3; ++i) {
+                VerificationPoint point = *evaluatePoint(session, 500, 100, QStringLiteral("1"),
+                                                         6, QDateTime::currentDateTimeUtc());
+                QVERIFY(store.recordPoint(id, point));
+            }
+        }
+        Window w;
+        w.rig.prompts.answers = {true};
+        QTRY_VERIFY(page(w)->session().has_value());
+        QCOMPARE(page(w)->session()->id, id);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 3);
+        QCOMPARE(w.ui()->tabs->currentWidget(), w.ui()->verifyPage);
+        QCOMPARE(w.ui()->uutSerialEdit->text(), QStringLiteral("B-2"));
+        QVERIFY(w.ui()->uutSerialEdit->isReadOnly());
+    }
+};
+
+QTEST_MAIN(TestVerificationPage)
+#include "tst_verificationpage.moc"
