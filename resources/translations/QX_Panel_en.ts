@@ -4,6 +4,74 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Поверка</source>
+        <translation>Verification</translation>
+    </message>
+    <message>
+        <source>Сеанс поверки</source>
+        <translation>Verification session</translation>
+    </message>
+    <message>
+        <source>Модель СИ</source>
+        <translation>UUT model</translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation>UUT serial number</translation>
+    </message>
+    <message>
+        <source>Заказчик</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Поверитель</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>Температура, °C</source>
+        <translation>Temperature, °C</translation>
+    </message>
+    <message>
+        <source>Влажность, %</source>
+        <translation>Humidity, %</translation>
+    </message>
+    <message>
+        <source>Допуск, ± % показания</source>
+        <translation>Tolerance, ± % of reading</translation>
+    </message>
+    <message>
+        <source>Допуск, + ед. мл. разряда</source>
+        <translation>Tolerance, + digits</translation>
+    </message>
+    <message>
+        <source>Неопределённость эталона, % (k=2)</source>
+        <translation>Reference uncertainty, % (k=2)</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Завершить</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Abandon</translation>
+    </message>
+    <message>
+        <source>Показание СИ</source>
+        <translation>UUT reading</translation>
+    </message>
+    <message>
+        <source>Затем START</source>
+        <translation>Then START</translation>
+    </message>
+    <message>
+        <source>Вычеркнуть точку</source>
+        <translation>Strike out point</translation>
+    </message>
+    <message>
         <source>Калибратор ЖВ</source>
         <translation>VRC</translation>
     </message>

@@ -4,6 +4,22 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>kOhm</source>
+        <translation>кОм</translation>
+    </message>
+    <message>
+        <source>MOhm</source>
+        <translation>МОм</translation>
+    </message>
+    <message>
+        <source>GOhm</source>
+        <translation>ГОм</translation>
+    </message>
+    <message>
+        <source>TOhm</source>
+        <translation>ТОм</translation>
+    </message>
+    <message>
         <source>The language choice could not be saved in %1: %2</source>
         <translation>Не удалось сохранить выбор языка в %1: %2</translation>
     </message>
@@ -1093,6 +1109,286 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>Отмена</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationController</name>
+    <message>
+        <source>Verification</source>
+        <translation>Поверка</translation>
+    </message>
+    <message>
+        <source>The results database %1 cannot be used: %2
+Sessions cannot be recorded until this is mended.</source>
+        <translation>Базу результатов %1 нельзя использовать: %2
+Сеансы не будут записываться, пока это не исправлено.</translation>
+    </message>
+    <message>
+        <source>The results database cannot be used.</source>
+        <translation>Базу результатов нельзя использовать.</translation>
+    </message>
+    <message numerus="yes">
+        <source>A verification of %1 (serial number %2), started %3, was not finished. It holds %n point(s).</source>
+        <translation>
+            <numerusform>Поверка %1 (заводской номер %2), начатая %3, не завершена. В ней %n точка.</numerusform>
+            <numerusform>Поверка %1 (заводской номер %2), начатая %3, не завершена. В ней %n точки.</numerusform>
+            <numerusform>Поверка %1 (заводской номер %2), начатая %3, не завершена. В ней %n точек.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Continue it?</source>
+        <translation>Продолжить её?</translation>
+    </message>
+    <message>
+        <source>Abandon it? It stays in the results with its points, marked abandoned, and is never reported as a verification.</source>
+        <translation>Прервать её? Она останется в результатах со своими точками, с отметкой «прервана», и никогда не попадёт в отчёт как поверка.</translation>
+    </message>
+    <message>
+        <source>The session goes on where it was left.</source>
+        <translation>Сеанс продолжается с того места, где он был оставлен.</translation>
+    </message>
+    <message>
+        <source>The VRC left: the session goes on when the VRC with serial number %1 is connected again.</source>
+        <translation>ЖВ отключён: сеанс продолжится, когда снова будет подключён ЖВ с серийным номером %1.</translation>
+    </message>
+    <message>
+        <source>No VRC is connected: a session takes its reference from the connected VRC.</source>
+        <translation>ЖВ не подключён: сеанс берёт эталон у подключённого ЖВ.</translation>
+    </message>
+    <message>
+        <source>The VRC is in its firmware update mode: points are taken only while it runs its firmware.</source>
+        <translation>ЖВ в режиме обновления микропрограммы: точки снимаются, только пока он работает по своей микропрограмме.</translation>
+    </message>
+    <message>
+        <source>Another VRC (serial number %1) is connected: this session goes on only with the VRC with serial number %2.</source>
+        <translation>Подключён другой ЖВ (серийный номер %1): этот сеанс продолжается только с ЖВ с серийным номером %2.</translation>
+    </message>
+    <message>
+        <source>The session could not be started: %1</source>
+        <translation>Не удалось начать сеанс: %1</translation>
+    </message>
+    <message>
+        <source>Session started. Type each reading of the UUT and press Enter.</source>
+        <translation>Сеанс начат. Вводите каждое показание СИ и нажимайте Enter.</translation>
+    </message>
+    <message>
+        <source>Give the serial number of the UUT.</source>
+        <translation>Укажите заводской номер СИ.</translation>
+    </message>
+    <message>
+        <source>Give the operator's name.</source>
+        <translation>Укажите имя поверителя.</translation>
+    </message>
+    <message>
+        <source>The connected VRC gave no identity to record as the reference.</source>
+        <translation>Подключённый ЖВ не сообщил данных, которые можно записать как эталон.</translation>
+    </message>
+    <message>
+        <source>The tolerance in % of the reading must be a number, such as 0.5.</source>
+        <translation>Допуск в % от показания должен быть числом, например 0,5.</translation>
+    </message>
+    <message>
+        <source>The tolerance in digits must be a whole number from 0.</source>
+        <translation>Допуск в единицах младшего разряда должен быть целым числом от 0.</translation>
+    </message>
+    <message>
+        <source>The temperature must be a number in °C.</source>
+        <translation>Температура должна быть числом в °C.</translation>
+    </message>
+    <message>
+        <source>The humidity must be a number from 0 to 100 %.</source>
+        <translation>Влажность должна быть числом от 0 до 100 %.</translation>
+    </message>
+    <message>
+        <source>The reference uncertainty must be a number in %.</source>
+        <translation>Неопределённость эталона должна быть числом в %.</translation>
+    </message>
+    <message>
+        <source>The session cannot start:</source>
+        <translation>Сеанс нельзя начать:</translation>
+    </message>
+    <message>
+        <source>The VRC presents no resistance now: the reading was not recorded.</source>
+        <translation>ЖВ сейчас не воспроизводит сопротивление: показание не записано.</translation>
+    </message>
+    <message>
+        <source>The VRC moved on to another point while the reading was typed, so it was not recorded. Check the reading against the point shown now and type it again.</source>
+        <translation>Пока вводилось показание, ЖВ перешёл к другой точке, поэтому оно не записано. Сверьте показание с точкой, показанной сейчас, и введите его снова.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a reading: type a number above zero, with a point or a comma before its decimals.</source>
+        <translation>«%1» — не показание: введите число больше нуля, с точкой или запятой перед дробной частью.</translation>
+    </message>
+    <message>
+        <source>The reading could not be recorded: %1</source>
+        <translation>Не удалось записать показание: %1</translation>
+    </message>
+    <message>
+        <source>Point %1 recorded.</source>
+        <translation>Точка %1 записана.</translation>
+    </message>
+    <message>
+        <source>Strike out point %1? It stays in the record, marked, and no longer counts in the verdict.</source>
+        <translation>Вычеркнуть точку %1? Она останется в записи, с отметкой, и больше не учитывается в заключении.</translation>
+    </message>
+    <message>
+        <source>The point could not be struck out: %1</source>
+        <translation>Не удалось вычеркнуть точку: %1</translation>
+    </message>
+    <message>
+        <source>The session has no point that counts: take points first, or abandon it.</source>
+        <translation>В сеансе нет учитываемых точек: сначала снимите точки или прервите сеанс.</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>годен</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>НЕ ГОДЕН</translation>
+    </message>
+    <message>
+        <source>Finish the verification of %1 (serial number %2)? Its verdict is %3. A finished record can no longer be changed.</source>
+        <translation>Завершить поверку %1 (заводской номер %2)? Заключение: %3. Завершённую запись изменить нельзя.</translation>
+    </message>
+    <message>
+        <source>Abandon this session? It stays in the results with its points, marked abandoned, and is never reported as a verification.</source>
+        <translation>Прервать этот сеанс? Он останется в результатах со своими точками, с отметкой «прерван», и никогда не попадёт в отчёт как поверка.</translation>
+    </message>
+    <message>
+        <source>The session could not be closed: %1</source>
+        <translation>Не удалось закрыть сеанс: %1</translation>
+    </message>
+    <message>
+        <source>The verification is finished and kept in the results.</source>
+        <translation>Поверка завершена и сохранена в результатах.</translation>
+    </message>
+    <message>
+        <source>The session is abandoned; it stays in the results, marked so.</source>
+        <translation>Сеанс прерван; он остаётся в результатах с этой отметкой.</translation>
+    </message>
+    <message>
+        <source>Empty fields took the values of this UUT's verification of %1.</source>
+        <translation>Пустые поля заполнены значениями поверки этого СИ от %1.</translation>
+    </message>
+    <message>
+        <source>The VRC presents %1 (resistance entry).</source>
+        <translation>ЖВ воспроизводит %1 (ввод сопротивления).</translation>
+    </message>
+    <message>
+        <source>%1 V</source>
+        <translation>%1 В</translation>
+    </message>
+    <message>
+        <source>no voltage</source>
+        <translation>без напряжения</translation>
+    </message>
+    <message>
+        <source>Program P%1 &quot;%2&quot;, step %3: %4, %5.</source>
+        <translation>Программа P%1 «%2», шаг %3: %4, %5.</translation>
+    </message>
+    <message>
+        <source>Points are taken while the VRC is in its working mode and presents a resistance: run a program, or apply a value on the resistance entry page.</source>
+        <translation>Точки снимаются, пока ЖВ в рабочем режиме воспроизводит сопротивление: запустите программу или установите значение на странице ввода сопротивления.</translation>
+    </message>
+    <message>
+        <source>No points yet.</source>
+        <translation>Точек пока нет.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Verdict: pass (%n point(s)).</source>
+        <translation>
+            <numerusform>Заключение: годен (%n точка).</numerusform>
+            <numerusform>Заключение: годен (%n точки).</numerusform>
+            <numerusform>Заключение: годен (%n точек).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Verdict: FAIL (%1 of %2 points outside the limit).</source>
+        <translation>Заключение: НЕ ГОДЕН (%1 из %2 точек вне допуска).</translation>
+    </message>
+    <message>
+        <source>Finished.</source>
+        <translation>Завершено.</translation>
+    </message>
+    <message>
+        <source>Abandoned.</source>
+        <translation>Прервано.</translation>
+    </message>
+    <message>
+        <source>Reference: %1, serial number %2, firmware %3, settings sum %4.</source>
+        <translation>Эталон: %1, серийный номер %2, микропрограмма %3, сумма настроек %4.</translation>
+    </message>
+    <message>
+        <source>Reference: %1, serial number %2.</source>
+        <translation>Эталон: %1, серийный номер %2.</translation>
+    </message>
+    <message>
+        <source>Reference: no VRC connected.</source>
+        <translation>Эталон: ЖВ не подключён.</translation>
+    </message>
+</context>
+<context>
+    <name>PointsTableModel</name>
+    <message>
+        <source>kOhm</source>
+        <translation>кОм</translation>
+    </message>
+    <message>
+        <source>MOhm</source>
+        <translation>МОм</translation>
+    </message>
+    <message>
+        <source>GOhm</source>
+        <translation>ГОм</translation>
+    </message>
+    <message>
+        <source>TOhm</source>
+        <translation>ТОм</translation>
+    </message>
+    <message>
+        <source>Ohm</source>
+        <translation>Ом</translation>
+    </message>
+    <message>
+        <source>struck out</source>
+        <translation>вычеркнута</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>годен</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>НЕ ГОДЕН</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>U, V</source>
+        <translation>U, В</translation>
+    </message>
+    <message>
+        <source>Nominal</source>
+        <translation>Номинал</translation>
+    </message>
+    <message>
+        <source>Reading</source>
+        <translation>Показание</translation>
+    </message>
+    <message>
+        <source>Error, %</source>
+        <translation>Погр., %</translation>
+    </message>
+    <message>
+        <source>Limit, %</source>
+        <translation>Допуск, %</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Итог</translation>
     </message>
 </context>
 </TS>

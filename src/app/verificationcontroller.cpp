@@ -6,8 +6,8 @@
 #include "device/devicetype.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
-#include "verification/resultsstore.h"
 #include "ui_mainwindow.h"
+#include "verification/resultsstore.h"
 
 #include <QHeaderView>
 #include <QLocale>
@@ -119,8 +119,7 @@ void VerificationController::offerOpenSession()
     m_points->setPoints(m_session->points);
     showSessionFields();
     ui->tabs->setCurrentWidget(ui->verifyPage);
-    if (!prompts().question(m_window, tr("Verification"),
-                            what + u'\n' + tr("Continue it?"))
+    if (!prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"))
         && prompts().confirm(m_window, tr("Verification"),
                              tr("Abandon it? It stays in the results with its points, marked "
                                 "abandoned, and is never reported as a verification."))) {
@@ -469,10 +468,9 @@ void VerificationController::showSessionFields()
 
 void VerificationController::setSessionFieldsEditable(bool on)
 {
-    for (QLineEdit *edit :
-         {ui->uutModelEdit, ui->uutSerialEdit, ui->customerEdit, ui->operatorEdit,
-          ui->temperatureEdit, ui->humidityEdit, ui->tolerancePercentEdit,
-          ui->toleranceDigitsEdit, ui->uncertaintyEdit})
+    for (QLineEdit *edit : {ui->uutModelEdit, ui->uutSerialEdit, ui->customerEdit, ui->operatorEdit,
+                            ui->temperatureEdit, ui->humidityEdit, ui->tolerancePercentEdit,
+                            ui->toleranceDigitsEdit, ui->uncertaintyEdit})
         edit->setReadOnly(!on);
 }
 

@@ -190,8 +190,8 @@ private slots:
             QVERIFY2(store.startSession(session), qPrintable(store.lastError()));
             id = session.id;
             for (int i = 0; i < 3; ++i) {
-                VerificationPoint point = *evaluatePoint(session, 500, 100, QStringLiteral("1"),
-                                                         6, QDateTime::currentDateTimeUtc());
+                VerificationPoint point = *evaluatePoint(session, 500, 100, QStringLiteral("1"), 6,
+                                                         QDateTime::currentDateTimeUtc());
                 QVERIFY(store.recordPoint(id, point));
             }
         }
