@@ -60,8 +60,9 @@ private slots:
         auto *ui = w.ui();
         QCOMPARE(w.window.size(), QSize(849, 531));
         QCOMPARE(w.window.minimumSize(), w.window.maximumSize());
-        QCOMPARE(ui->tabs->count(), 4);
+        QCOMPARE(ui->tabs->count(), 5);
         QCOMPARE(ui->tabs->indexOf(ui->tab_4), -1);
+        QCOMPARE(ui->tabs->indexOf(ui->verifyPage), int(MainWindow::VerificationPage));
         QCOMPARE(ui->tabs->currentIndex(), 0);
         QVERIFY(ui->service_widget->isHidden());
         QVERIFY(ui->p1->isChecked());

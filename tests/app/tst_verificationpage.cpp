@@ -68,7 +68,7 @@ private slots:
 
     void runsAProgramToAFinishedRecord()
     {
-        Window w;
+        Window w(1, Window::SourceTexts);
         QVERIFY(w.connect());
         poll(w);
         fillSession(w);
@@ -137,7 +137,7 @@ private slots:
 
     void goesOnOnlyWithItsOwnInstrument()
     {
-        Window w;
+        Window w(1, Window::SourceTexts);
         QVERIFY(w.connect());
         poll(w);
         fillSession(w);
@@ -195,7 +195,7 @@ private slots:
                 QVERIFY(store.recordPoint(id, point));
             }
         }
-        Window w;
+        Window w(1, Window::SourceTexts);
         w.rig.prompts.answers = {true};
         QTRY_VERIFY(page(w)->session().has_value());
         QCOMPARE(page(w)->session()->id, id);
