@@ -1060,4 +1060,21 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>VerificationController</name>
+    <message numerus="yes">
+        <source>A verification of %1 (serial number %2), started %3, was not finished. It holds %n point(s).</source>
+        <translation>
+            <numerusform>A verification of %1 (serial number %2), started %3, was not finished. It holds %n point.</numerusform>
+            <numerusform>A verification of %1 (serial number %2), started %3, was not finished. It holds %n points.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Verdict: pass (%n point(s)).</source>
+        <translation>
+            <numerusform>Verdict: pass (%n point).</numerusform>
+            <numerusform>Verdict: pass (%n points).</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
