@@ -412,6 +412,10 @@ private slots:
         QCOMPARE(back->points.size(), 3);
         QVERIFY(back->points[1].struck);
         QCOMPARE(verdict(back->points), Verdict::Pass);
+        QVERIFY(store.setMethod(s.id, 0, QString()));
+        QVERIFY(!store.setMethod(s.id, 11, QStringLiteral("P11")));
+        QVERIFY(store.loadSession(s.id, back));
+        QVERIFY(back->isManual());
         QVERIFY(store.abandonSession(s.id, Start.addSecs(60)));
         QVERIFY(!store.strikePoint(s.id, 1));
         VerificationPoint late = samplePoint(s, QStringLiteral("10"));
