@@ -160,11 +160,22 @@ private:
     LargeDatabase()
     {
         m_path = m_dir.filePath(QStringLiteral("results.sqlite"));
+        // The first session goes through the store, which makes the schema as
+        // the program does; the others copy its fields.
+        VerificationSession first = sampleSession(QStringLiteral("UUT-00000"));
+        const VerificationPoint point = *evaluatePoint(first, 1000, 1000, QStringLiteral("10.02"),
+                                                       6, QDateTime::currentDateTimeUtc());
         {
-            ResultsStore store; // the schema exactly as the program makes it
-            if (!store.open(m_path))
+            ResultsStore store;
+            bool ok = store.open(m_path) && store.startSession(first);
+            for (int n = 0; ok && n < PointsPerSession; ++n) {
+                VerificationPoint p = point;
+                ok = store.recordPoint(first.id, p);
+            }
+            if (!ok || !store.finishSession(first.id, first.startedUtc))
                 std::fprintf(stderr, "%s\n", qPrintable(store.lastError()));
         }
+
         Connection c(m_path);
         c.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         c.exec(QStringLiteral("PRAGMA synchronous = OFF"));
@@ -183,17 +194,7 @@ private:
         insertPoint.prepare(insertPointSql());
         finish.prepare(QStringLiteral(
             "UPDATE sessions SET state = 'finished', finished_utc = ? WHERE id = ?"));
-
-        // The first session through the store gives the others their fields.
-        ResultsStore store;
-        VerificationSession first = sampleSession(QStringLiteral("UUT-00000"));
-        store.open(m_path);
-        store.startSession(first);
-        store.finishSession(first.id, first.startedUtc);
-        store.close();
         const QString template_ = first.id.toString(QUuid::WithoutBraces);
-        const VerificationPoint point = *evaluatePoint(first, 1000, 1000, QStringLiteral("10.02"),
-                                                       6, QDateTime::currentDateTimeUtc());
         const QDateTime start(QDate(2020, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 1; i < Sessions; ++i) {
             const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
