@@ -140,6 +140,16 @@ struct ResultsStore::Statements
     {
     }
 
+    // The reason the first statement that failed to prepare gives.
+    QString error() const
+    {
+        for (const QSqlQuery *q : {&begin, &commit, &rollback, &nextNumber, &insertPoint}) {
+            if (q->lastError().isValid())
+                return reasonOf(q->lastError());
+        }
+        return QString();
+    }
+
     bool prepare()
     {
         return begin.prepare(QStringLiteral("BEGIN IMMEDIATE"))
@@ -206,79 +216,94 @@ bool ResultsStore::open(const QString &path)
     close();
     m_error.clear();
     m_path = path;
-    const QString cannotOpen = tr("The results database %1 cannot be opened:").arg(path);
-    if (!QSqlDatabase::isDriverAvailable(Driver))
-        return fail(cannotOpen,
-                    tr("Qt's SQLite driver is not installed (Debian package "
-                       "libqt6sql6-sqlite)."));
+    const auto cannotOpen = [&] {
+        return tr("The results database %1 cannot be opened:").arg(path);
+    };
     const QFileInfo info(path);
+    bool current = false;
     if (info.exists() || info.isSymLink()) {
-        if (!checkExisting(path))
+        if (!checkExisting(info, &current))
             return false;
     } else if (!QDir().mkpath(info.absolutePath())) {
-        return fail(cannotOpen, tr("its folder cannot be created."));
+        return fail(cannotOpen(), tr("its folder cannot be created."));
     }
 
     m_connection = newConnectionName();
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
+    if (!m_db.isValid()) {
+        close();
+        return fail(cannotOpen(),
+                    tr("Qt's SQLite driver is not installed (Debian package "
+                       "libqt6sql6-sqlite)."));
+    }
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!m_db.open()) {
         const QString reason = reasonOf(m_db.lastError());
         close();
-        return fail(cannotOpen, reason);
+        return fail(cannotOpen(), reason);
     }
-    // The log is switched on only after migrate() has seen a version it knows:
+    // A file that is not current has its version read again under SQLite's
+    // own locks in migrate(); the log is switched on only after that:
     // switching writes to the file.
-    const bool ready = exec(QStringLiteral("PRAGMA foreign_keys = ON"), cannotOpen) && migrate()
-        && exec(QStringLiteral("PRAGMA journal_mode = WAL"), cannotOpen)
-        && exec(QStringLiteral("PRAGMA synchronous = FULL"), cannotOpen);
+    const bool ready
+        = current || (migrate() && exec(QStringLiteral("PRAGMA journal_mode = WAL"), cannotOpen()));
     if (!ready) {
         close();
         return false;
-    }
-    m_statements = std::make_unique<Statements>(m_db);
-    if (!m_statements->prepare()) {
-        const QString reason = reasonOf(m_statements->insertPoint.lastError());
-        close();
-        return fail(cannotOpen, reason);
     }
     return true;
 }
 
 namespace {
-// The schema version an SQLite file's header carries (user_version, at
-// offset 60, big-endian), 0 for an empty file, -1 for a file that is not a
-// database. Read from the bytes, since even a read-only connection leaves a
-// log and an index file beside a database in write-ahead mode.
-int headerVersion(const QString &path)
+// What an SQLite file's header says: its schema version (user_version, at
+// offset 60, big-endian; 0 for an empty file) and whether it is in
+// write-ahead mode (bytes 18 and 19 are 2). Read from the bytes, since even a
+// read-only connection leaves a log and an index file beside a database in
+// write-ahead mode. None for a file that is not a database.
+struct FileHeader
+{
+    int version = 0;
+    bool writeAhead = false;
+};
+
+std::optional<FileHeader> readHeader(const QString &path)
 {
     static constexpr char Magic[] = "SQLite format 3";
     static constexpr int HeaderSize = 100;
     static constexpr int VersionAt = 60;
+    static constexpr int WriteVersionAt = 18;
+    static constexpr int ReadVersionAt = 19;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
+        return std::nullopt;
     const QByteArray header = file.read(HeaderSize);
-    if (header.isEmpty() && file.size() == 0)
-        return 0;
+    if (header.isEmpty() && file.atEnd())
+        return FileHeader {};
     if (header.size() < HeaderSize || !header.startsWith(QByteArray(Magic, sizeof Magic)))
-        return -1;
-    return int(qFromBigEndian<qint32>(header.constData() + VersionAt));
+        return std::nullopt;
+    FileHeader h;
+    h.version = int(qFromBigEndian<qint32>(header.constData() + VersionAt));
+    h.writeAhead = header[WriteVersionAt] == 2 && header[ReadVersionAt] == 2;
+    return h;
 }
 } // namespace
 
 // An existing file that is not a database, or of a newer version, is refused
-// before anything is written to it.
-bool ResultsStore::checkExisting(const QString &path)
+// before anything is written to it. True as well in `*current` when the file
+// is already of this version and in write-ahead mode.
+bool ResultsStore::checkExisting(const QFileInfo &info, bool *current)
 {
-    if (!QFileInfo(path).isFile())
+    const QString path = info.filePath();
+    if (!info.isFile())
         return fail(tr("The results database %1 is not a regular file.").arg(path), QString());
-    int version = headerVersion(path);
+    const std::optional<FileHeader> header = readHeader(path);
+    int version = header ? header->version : -1;
     QString reason;
     // A log left by a program that stopped may hold a newer header than the
     // file: only SQLite itself reads the two together.
-    if (version >= 0 && QFileInfo(path + QLatin1String("-wal")).size() > 0) {
+    const bool logged = header && QFileInfo(path + QLatin1String("-wal")).size() > 0;
+    if (logged) {
         const QString name = newConnectionName();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
@@ -299,6 +324,7 @@ bool ResultsStore::checkExisting(const QString &path)
         return fail(tr("%1 is not a results database.").arg(path), reason);
     if (version > ResultsSchema::Version)
         return fail(newerVersion(path, version), QString());
+    *current = !logged && version == ResultsSchema::Version && header->writeAhead;
     return true;
 }
 
@@ -317,6 +343,24 @@ bool ResultsStore::exec(const QString &sql, const QString &what)
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         return fail(what, reasonOf(q.lastError()));
+    return true;
+}
+
+// What writing needs, set up with the first write: a store opened to read
+// pays for none of it.
+bool ResultsStore::writable(const QString &cannot)
+{
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    if (m_statements)
+        return true;
+    if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), cannot)
+        || !exec(QStringLiteral("PRAGMA synchronous = FULL"), cannot))
+        return false;
+    auto statements = std::make_unique<Statements>(m_db);
+    if (!statements->prepare())
+        return fail(cannot, statements->error());
+    m_statements = std::move(statements);
     return true;
 }
 
@@ -358,8 +402,8 @@ bool ResultsStore::migrate()
 bool ResultsStore::startSession(VerificationSession &session)
 {
     const QString cannot = tr("The session cannot be started:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     VerificationSession s = session;
     if (s.id.isNull())
         s.id = QUuid::createUuid();
@@ -392,14 +436,14 @@ bool ResultsStore::startSession(VerificationSession &session)
           textValue(s.vrcFirmware),
           QVariant(qint64(s.vrcImageSum)),
           QVariant(s.isManual() ? QStringLiteral("manual") : QStringLiteral("program")),
-          s.isManual() ? QVariant(QMetaType::fromType<int>()) : QVariant(s.programSlot),
-          s.isManual() ? QVariant(QMetaType::fromType<QString>()) : textValue(s.programName),
+          s.isManual() ? noNumber : QVariant(s.programSlot),
+          s.isManual() ? noText : textValue(s.programName),
           textValue(s.tolerancePercent),
           QVariant(s.toleranceDigits),
           textValue(s.uncertaintyPercent),
           textValue(s.decisionRule),
-          QVariant(QMetaType::fromType<QString>()),
-          QVariant(QMetaType::fromType<QString>())}) {
+          noText,
+          noText}) {
         q.addBindValue(v);
     }
     if (!q.exec())
@@ -412,8 +456,8 @@ bool ResultsStore::startSession(VerificationSession &session)
 bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
 {
     const QString cannot = tr("The point cannot be recorded:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     if (!point.takenUtc.isValid())
         point.takenUtc = QDateTime::currentDateTimeUtc();
     Statements &st = *m_statements;
@@ -455,8 +499,8 @@ bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
 bool ResultsStore::strikePoint(const QUuid &session, int number)
 {
     const QString cannot = tr("The point cannot be struck out:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
         "UPDATE points SET struck = 1 WHERE session_id = ? AND number = ? AND struck = 0"));
@@ -472,8 +516,8 @@ bool ResultsStore::strikePoint(const QUuid &session, int number)
 bool ResultsStore::setMethod(const QUuid &session, int programSlot, const QString &programName)
 {
     const QString cannot = tr("The session's method cannot be changed:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     const bool manual = programSlot == 0;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("UPDATE sessions SET method = ?, program_slot = ?, program_name = ?"
@@ -492,8 +536,8 @@ bool ResultsStore::setMethod(const QUuid &session, int programSlot, const QStrin
 bool ResultsStore::endSession(const QUuid &session, const char *state, const QDateTime &when)
 {
     const QString cannot = tr("The session cannot be closed:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral(
         "UPDATE sessions SET state = ?, finished_utc = ? WHERE id = ? AND state = 'open'"));
@@ -521,8 +565,8 @@ bool ResultsStore::withdrawSession(const QUuid &session, const QString &reason,
                                    const QDateTime &withdrawnUtc)
 {
     const QString cannot = tr("The session cannot be withdrawn:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!writable(cannot))
+        return false;
     if (reason.trimmed().isEmpty())
         return fail(cannot, tr("a withdrawal needs a reason."));
     QSqlQuery q(m_db);
@@ -544,20 +588,19 @@ bool ResultsStore::readSessions(Read query, const QVariant &key,
                                 QList<VerificationSession> &sessions)
 {
     sessions.clear();
-    const QString cannot = tr("The sessions cannot be read:");
     if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+        return fail(tr("The sessions cannot be read:"), tr("the results database is not open."));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(ResultsSchema::readQuery(query));
     if (key.isValid())
         q.addBindValue(key);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return fail(tr("The sessions cannot be read:"), reasonOf(q.lastError()));
     while (q.next())
         sessions.append(sessionFrom(q));
     if (q.lastError().isValid())
-        return fail(cannot, reasonOf(q.lastError()));
+        return fail(tr("The sessions cannot be read:"), reasonOf(q.lastError()));
     return true;
 }
 

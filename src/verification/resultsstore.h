@@ -3,6 +3,7 @@
 #include "verification/session.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -38,7 +39,8 @@ public:
     // Opens (creating the file and its folder on first use) and brings the
     // schema up to ResultsSchema::Version. A database of a newer version, or
     // a file that is not a database, is refused before anything is written
-    // to it. Write-ahead log, busy timeout and foreign keys are on.
+    // to it. The write-ahead log and a busy timeout are on from the open;
+    // foreign keys and fully synchronous commits from the first write.
     bool open();
     bool open(const QString &path);
     void close();
@@ -76,9 +78,10 @@ private:
     struct Statements;
 
     bool fail(const QString &what, const QString &reason);
-    bool checkExisting(const QString &path);
+    bool checkExisting(const QFileInfo &info, bool *current);
     static QString newerVersion(const QString &path, int version);
     bool migrate();
+    bool writable(const QString &cannot);
     bool exec(const QString &sql, const QString &what);
     bool endSession(const QUuid &session, const char *state, const QDateTime &when);
     bool readSessions(ResultsSchema::Read query, const QVariant &key,

@@ -268,6 +268,26 @@ private slots:
         QVERIFY(!store.startSession(s));
     }
 
+    // A newer program still running has its version in the log, not yet in the file.
+    void newerVersionInTheLogIsRefused()
+    {
+        {
+            ResultsStore store;
+            QVERIFY(store.open(m_path));
+            VerificationSession s = sampleSession();
+            QVERIFY(store.startSession(s));
+        }
+        RawSql newer(m_path);
+        QVERIFY(newer.exec(QStringLiteral("PRAGMA user_version = 2")));
+        QVERIFY(QFileInfo(m_path + QStringLiteral("-wal")).size() > 0);
+        const QByteArray before = fileBytes(m_path);
+        ResultsStore store;
+        QVERIFY(!store.open(m_path));
+        QVERIFY2(store.lastError().contains(QStringLiteral("newer version")),
+                 qPrintable(store.lastError()));
+        QVERIFY(fileBytes(m_path) == before);
+    }
+
     // What the program refuses, the database refuses too: statements issued
     // directly, on a connection of their own, abort and change nothing.
     void databaseRefusesChanges_data()
@@ -412,6 +432,10 @@ private slots:
         QCOMPARE(back->points.size(), 3);
         QVERIFY(back->points[1].struck);
         QCOMPARE(verdict(back->points), Verdict::Pass);
+        QVERIFY(store.setMethod(s.id, 0, QString()));
+        QVERIFY(!store.setMethod(s.id, 11, QStringLiteral("P11")));
+        QVERIFY(store.loadSession(s.id, back));
+        QVERIFY(back->isManual());
         QVERIFY(store.abandonSession(s.id, Start.addSecs(60)));
         QVERIFY(!store.strikePoint(s.id, 1));
         VerificationPoint late = samplePoint(s, QStringLiteral("10"));
