@@ -1114,14 +1114,12 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 <context>
     <name>VerificationController</name>
     <message>
-        <source>Verification</source>
-        <translation>Поверка</translation>
+        <source>Sessions cannot be recorded until this is mended.</source>
+        <translation>Сеансы не будут записываться, пока это не исправлено.</translation>
     </message>
     <message>
-        <source>The results database %1 cannot be used: %2
-Sessions cannot be recorded until this is mended.</source>
-        <translation>Базу результатов %1 нельзя использовать: %2
-Сеансы не будут записываться, пока это не исправлено.</translation>
+        <source>Verification</source>
+        <translation>Поверка</translation>
     </message>
     <message>
         <source>The results database cannot be used.</source>
@@ -1162,10 +1160,6 @@ Sessions cannot be recorded until this is mended.</source>
     <message>
         <source>Another VRC (serial number %1) is connected: this session goes on only with the VRC with serial number %2.</source>
         <translation>Подключён другой ЖВ (серийный номер %1): этот сеанс продолжается только с ЖВ с серийным номером %2.</translation>
-    </message>
-    <message>
-        <source>The session could not be started: %1</source>
-        <translation>Не удалось начать сеанс: %1</translation>
     </message>
     <message>
         <source>Session started. Type each reading of the UUT and press Enter.</source>
@@ -1220,20 +1214,12 @@ Sessions cannot be recorded until this is mended.</source>
         <translation>«%1» — не показание: введите число больше нуля, с точкой или запятой перед дробной частью.</translation>
     </message>
     <message>
-        <source>The reading could not be recorded: %1</source>
-        <translation>Не удалось записать показание: %1</translation>
-    </message>
-    <message>
         <source>Point %1 recorded.</source>
         <translation>Точка %1 записана.</translation>
     </message>
     <message>
         <source>Strike out point %1? It stays in the record, marked, and no longer counts in the verdict.</source>
         <translation>Вычеркнуть точку %1? Она останется в записи, с отметкой, и больше не учитывается в заключении.</translation>
-    </message>
-    <message>
-        <source>The point could not be struck out: %1</source>
-        <translation>Не удалось вычеркнуть точку: %1</translation>
     </message>
     <message>
         <source>The session has no point that counts: take points first, or abandon it.</source>
@@ -1254,10 +1240,6 @@ Sessions cannot be recorded until this is mended.</source>
     <message>
         <source>Abandon this session? It stays in the results with its points, marked abandoned, and is never reported as a verification.</source>
         <translation>Прервать этот сеанс? Он останется в результатах со своими точками, с отметкой «прерван», и никогда не попадёт в отчёт как поверка.</translation>
-    </message>
-    <message>
-        <source>The session could not be closed: %1</source>
-        <translation>Не удалось закрыть сеанс: %1</translation>
     </message>
     <message>
         <source>The verification is finished and kept in the results.</source>
@@ -1389,6 +1371,89 @@ Sessions cannot be recorded until this is mended.</source>
     <message>
         <source>Result</source>
         <translation>Итог</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsStore</name>
+    <message>
+        <source>The results database %1 cannot be opened:</source>
+        <translation>Базу результатов %1 нельзя открыть:</translation>
+    </message>
+    <message>
+        <source>its folder cannot be created.</source>
+        <translation>нельзя создать её папку.</translation>
+    </message>
+    <message>
+        <source>Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite).</source>
+        <translation>не установлен драйвер SQLite для Qt (пакет Debian libqt6sql6-sqlite).</translation>
+    </message>
+    <message>
+        <source>The results database %1 is not a regular file.</source>
+        <translation>База результатов %1 — не обычный файл.</translation>
+    </message>
+    <message>
+        <source>%1 is not a results database.</source>
+        <translation>%1 — не база результатов.</translation>
+    </message>
+    <message>
+        <source>The results database %1 was written by a newer version of this program (schema version %2; this one knows up to %3). It is left unchanged; update the program to use it.</source>
+        <translation>База результатов %1 записана более новой версией программы (версия схемы %2; эта знает версии до %3). Она оставлена без изменений; чтобы работать с ней, обновите программу.</translation>
+    </message>
+    <message>
+        <source>the results database is not open.</source>
+        <translation>база результатов не открыта.</translation>
+    </message>
+    <message>
+        <source>The results database %1 cannot be brought up to date:</source>
+        <translation>Базу результатов %1 нельзя обновить:</translation>
+    </message>
+    <message>
+        <source>The session cannot be started:</source>
+        <translation>Сеанс нельзя начать:</translation>
+    </message>
+    <message>
+        <source>The point cannot be recorded:</source>
+        <translation>Точку нельзя записать:</translation>
+    </message>
+    <message>
+        <source>The point cannot be struck out:</source>
+        <translation>Точку нельзя вычеркнуть:</translation>
+    </message>
+    <message>
+        <source>there is no such point that is not struck out already.</source>
+        <translation>нет такой точки, которая ещё не вычеркнута.</translation>
+    </message>
+    <message>
+        <source>The session's method cannot be changed:</source>
+        <translation>Методику сеанса нельзя изменить:</translation>
+    </message>
+    <message>
+        <source>there is no such open session.</source>
+        <translation>нет такого открытого сеанса.</translation>
+    </message>
+    <message>
+        <source>The session cannot be closed:</source>
+        <translation>Сеанс нельзя закрыть:</translation>
+    </message>
+    <message>
+        <source>The session cannot be withdrawn:</source>
+        <translation>Сеанс нельзя отозвать:</translation>
+    </message>
+    <message>
+        <source>a withdrawal needs a reason.</source>
+        <translation>для отзыва нужна причина.</translation>
+    </message>
+    <message>
+        <source>only a finished session can be withdrawn.</source>
+        <translation>отозвать можно только завершённый сеанс.</translation>
+    </message>
+    <message>
+        <source>The sessions cannot be read:</source>
+        <translation>Сеансы нельзя прочитать:</translation>
+    </message>
+    <message>
+        <source>The points cannot be read:</source>
+        <translation>Точки нельзя прочитать:</translation>
     </message>
 </context>
 </TS>

@@ -91,9 +91,8 @@ ResultsStore *VerificationController::store()
         // Once: every later use would say the same.
         m_storeFailed = true;
         prompts().warning(m_window, tr("Verification"),
-                          tr("The results database %1 cannot be used: %2\nSessions cannot be "
-                             "recorded until this is mended.")
-                              .arg(ResultsStore::defaultPath(), store->lastError()));
+                          store->lastError() + u'\n'
+                              + tr("Sessions cannot be recorded until this is mended."));
         setHint(tr("The results database cannot be used."), true);
         return nullptr;
     }
@@ -218,8 +217,7 @@ void VerificationController::startSession()
     if (!results)
         return;
     if (!results->startSession(session)) {
-        prompts().warning(m_window, tr("Verification"),
-                          tr("The session could not be started: %1").arg(results->lastError()));
+        prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
     m_session = session;
@@ -327,8 +325,7 @@ void VerificationController::recordReading()
         }
     }
     if (!results->recordPoint(m_session->id, *recorded)) {
-        prompts().warning(m_window, tr("Verification"),
-                          tr("The reading could not be recorded: %1").arg(results->lastError()));
+        prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
     m_session->points.append(*recorded);
@@ -361,8 +358,7 @@ void VerificationController::strikeSelectedPoint()
     if (!results)
         return;
     if (!results->strikePoint(m_session->id, point.number)) {
-        prompts().warning(m_window, tr("Verification"),
-                          tr("The point could not be struck out: %1").arg(results->lastError()));
+        prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
     point.struck = true;
@@ -410,8 +406,7 @@ void VerificationController::endSession(bool finished)
     const bool ok = finished ? results->finishSession(m_session->id, now)
                              : results->abandonSession(m_session->id, now);
     if (!ok) {
-        prompts().warning(m_window, tr("Verification"),
-                          tr("The session could not be closed: %1").arg(results->lastError()));
+        prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
     m_session->state = finished ? SessionState::Finished : SessionState::Abandoned;
