@@ -1,5 +1,7 @@
 #include "verification/resultsschema.h"
 
+#include "verification/sessionfilter.h"
+
 namespace ResultsSchema {
 
 const QStringList SessionColumns = {
@@ -172,6 +174,28 @@ QStringList firstVersion()
     };
 }
 
+// The history list: every session newest first, or those of one UUT or one
+// customer, a page at a time from where the last one ended (start, then id
+// for sessions started in the same millisecond); and each listed session's
+// verdict from its points without reading them.
+QStringList secondVersion()
+{
+    return {
+        QStringLiteral("DROP INDEX sessions_by_uut"),
+        QStringLiteral("CREATE INDEX sessions_by_uut ON sessions (uut_serial, started_utc, id)"),
+        QStringLiteral("CREATE INDEX sessions_by_start ON sessions (started_utc, id)"),
+        QStringLiteral("CREATE INDEX sessions_by_customer ON sessions (customer, started_utc, id)"),
+        QStringLiteral("CREATE INDEX points_by_verdict ON points (session_id, struck, pass)"),
+    };
+}
+
+// What sessionVerdict() decides, over the points of the session `s`.
+const QString ClosedWithVerdict = QStringLiteral("s.state IN ('finished', 'withdrawn')");
+const QString AnyFailing = QStringLiteral(
+    "EXISTS (SELECT 1 FROM points p WHERE p.session_id = s.id AND p.struck = 0 AND p.pass = 0)");
+const QString AnyCounted
+    = QStringLiteral("EXISTS (SELECT 1 FROM points p WHERE p.session_id = s.id AND p.struck = 0)");
+
 } // namespace
 
 QStringList migration(int from)
@@ -179,6 +203,8 @@ QStringList migration(int from)
     switch (from) {
     case 1:
         return firstVersion();
+    case 2:
+        return secondVersion();
     default:
         return {};
     }
@@ -204,8 +230,48 @@ QString readQuery(Read which)
     case Read::NextPointNumber:
         return QStringLiteral(
             "SELECT coalesce(max(number), 0) + 1 FROM points WHERE session_id = ?");
+    case Read::SessionsByIdRange:
+        return QStringLiteral("SELECT id FROM sessions WHERE id >= ? AND id < ? ORDER BY id");
     }
     return QString();
+}
+
+QString listQuery(const SessionFilter &filter)
+{
+    QStringList where;
+    if (!filter.uutSerial.isEmpty())
+        where << QStringLiteral("s.uut_serial = ?");
+    if (!filter.customer.isEmpty())
+        where << QStringLiteral("s.customer = ?");
+    if (filter.startedFrom.isValid())
+        where << QStringLiteral("s.started_utc >= ?");
+    if (filter.startedBefore.isValid())
+        where << QStringLiteral("s.started_utc < ?");
+    switch (filter.verdict) {
+    case SessionFilter::Verdict::Any:
+        break;
+    case SessionFilter::Verdict::Pass:
+        where << ClosedWithVerdict << QStringLiteral("NOT ") + AnyFailing << AnyCounted;
+        break;
+    case SessionFilter::Verdict::Fail:
+        where << ClosedWithVerdict << AnyFailing;
+        break;
+    case SessionFilter::Verdict::Open:
+        // The literal lets the partial index one_open_session answer it.
+        where << QStringLiteral("s.state = 'open'");
+        break;
+    }
+    // Always a range of an index, the first page's too (bound above every start).
+    where << QStringLiteral("(s.started_utc, s.id) < (?, ?)");
+    QStringList columns {QStringLiteral("s.id")};
+    for (const QString &c : SessionColumns)
+        columns << QStringLiteral("s.") + c;
+    columns << QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN 'fail' WHEN %3 THEN 'pass'"
+                              " END END")
+                   .arg(ClosedWithVerdict, AnyFailing, AnyCounted);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM sessions s WHERE ") + where.join(QStringLiteral(" AND "))
+        + QStringLiteral(" ORDER BY s.started_utc DESC, s.id DESC LIMIT ?");
 }
 
 } // namespace ResultsSchema

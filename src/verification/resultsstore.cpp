@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 
 using ResultsSchema::Read;
@@ -117,6 +118,39 @@ VerificationPoint pointFrom(const QSqlQuery &q)
     p.struck = q.value(c++).toInt() != 0;
     p.takenUtc = timeFrom(q.value(c++));
     return p;
+}
+
+// Above every start time the store writes: its digits sort below '~'.
+const QString AfterEveryStart = QStringLiteral("~");
+
+// The start of the text of the ids whose 32 hex digits begin with `hex`:
+// the dashes of the 8-4-4-4-12 groups put in, lower case as ids are written.
+QString idTextPrefix(const QString &hex)
+{
+    QString text;
+    for (int i = 0; i < hex.size(); ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            text += u'-';
+        text += hex.at(i).toLower();
+    }
+    return text;
+}
+
+bool isHexDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+    });
+}
+
+SessionVerdict verdictFrom(const QVariant &v)
+{
+    const QString text = v.toString();
+    if (text == QLatin1String("pass"))
+        return SessionVerdict::Pass;
+    if (text == QLatin1String("fail"))
+        return SessionVerdict::Fail;
+    return SessionVerdict::None;
 }
 
 QString placeholders(int count)
@@ -662,5 +696,68 @@ bool ResultsStore::latestOfUut(const QString &uutSerial,
         return false;
     if (!found.isEmpty())
         session = found.first();
+    return true;
+}
+
+bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional<SessionKey> &after,
+                                int limit, QList<SessionSummary> &page)
+{
+    page.clear();
+    const QString cannot = tr("The sessions cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    if (limit < 1 || limit > MaxPage)
+        return fail(cannot, tr("a page holds 1 to %1 sessions.").arg(MaxPage));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(ResultsSchema::listQuery(filter)))
+        return fail(cannot, reasonOf(q.lastError()));
+    if (!filter.uutSerial.isEmpty())
+        q.addBindValue(filter.uutSerial);
+    if (!filter.customer.isEmpty())
+        q.addBindValue(filter.customer);
+    if (filter.startedFrom.isValid())
+        q.addBindValue(timeText(filter.startedFrom));
+    if (filter.startedBefore.isValid())
+        q.addBindValue(timeText(filter.startedBefore));
+    q.addBindValue(after ? textValue(timeText(after->startedUtc)) : QVariant(AfterEveryStart));
+    q.addBindValue(after ? textValue(idText(after->id)) : textValue(QString()));
+    q.addBindValue(limit);
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
+    while (q.next())
+        page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn))});
+    if (q.lastError().isValid()) {
+        page.clear();
+        return fail(cannot, reasonOf(q.lastError()));
+    }
+    return true;
+}
+
+bool ResultsStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid> &ids)
+{
+    ids.clear();
+    const QString cannot = tr("The sessions cannot be looked up:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    if (hexPrefix.isEmpty() || hexPrefix.size() > 32 || !isHexDigits(hexPrefix))
+        return fail(cannot, tr("a session is looked up by 1 to 32 hex digits of its UUID."));
+    // The ids that begin with the prefix are the range [prefix, prefix + 'g'):
+    // 'g' sorts above every hex digit and the dash.
+    const QString from = idTextPrefix(hexPrefix);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(ResultsSchema::readQuery(Read::SessionsByIdRange));
+    q.addBindValue(from);
+    q.addBindValue(from + u'g');
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    while (q.next())
+        ids.append(QUuid::fromString(q.value(0).toString()));
+    if (q.lastError().isValid()) {
+        ids.clear();
+        return fail(cannot, reasonOf(q.lastError()));
+    }
     return true;
 }

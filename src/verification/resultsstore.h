@@ -1,6 +1,7 @@
 #pragma once
 
 #include "verification/session.h"
+#include "verification/sessionfilter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -13,6 +14,14 @@
 namespace ResultsSchema {
 enum class Read;
 }
+
+// A session as a list shows it: its fields without the points, and the
+// verdict it stands by, decided by the database without reading them.
+struct SessionSummary
+{
+    VerificationSession session;
+    SessionVerdict verdict = SessionVerdict::None;
+};
 
 // The verification results: an SQLite database through Qt SQL, one file,
 // written point by point so that a crash loses at most the reading being
@@ -73,6 +82,19 @@ public:
     // The newest session of a UUT serial number, without its points: the
     // values to offer when the serial number is typed again.
     bool latestOfUut(const QString &uutSerial, std::optional<VerificationSession> &session);
+
+    // One page of the sessions `filter` selects, newest first: at most `limit`
+    // (1 to MaxPage) of them, from the newest or after the session `after`
+    // (the last of the page before). Pages by key rather than by offset, so
+    // a page deep in a long history costs what the first one does, and a
+    // session added meanwhile neither repeats nor hides a row.
+    static constexpr int MaxPage = 10000;
+    bool listSessions(const SessionFilter &filter, const std::optional<SessionKey> &after,
+                      int limit, QList<SessionSummary> &page);
+    // The ids of the sessions whose UUID, written as 32 hex digits, begins
+    // with `hexPrefix` (1 to 32 hex digits, either case; no dashes or
+    // braces), in the order of their UUIDs.
+    bool findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid> &ids);
 
 private:
     struct Statements;

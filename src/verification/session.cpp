@@ -71,6 +71,21 @@ Verdict verdict(const QList<VerificationPoint> &points)
     return v;
 }
 
+SessionVerdict sessionVerdict(const VerificationSession &session)
+{
+    if (session.state != SessionState::Finished && session.state != SessionState::Withdrawn)
+        return SessionVerdict::None;
+    switch (verdict(session.points)) {
+    case Verdict::Pass:
+        return SessionVerdict::Pass;
+    case Verdict::Fail:
+        return SessionVerdict::Fail;
+    case Verdict::NoPoints:
+        break;
+    }
+    return SessionVerdict::None;
+}
+
 std::optional<VerificationPoint> evaluatePoint(const VerificationSession &session,
                                                std::optional<int> voltageV, qint64 nominal10k,
                                                const QString &readingText, int unitPower,

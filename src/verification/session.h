@@ -79,6 +79,12 @@ bool isSameReference(const VerificationSession &session, const unsigned char *im
 enum class Verdict { NoPoints, Pass, Fail };
 Verdict verdict(const QList<VerificationPoint> &points);
 
+// The verdict a session stands by: what its counted points say once it is
+// finished, and still once withdrawn (its state tells that it no longer
+// stands); none while open, when abandoned, or when no point counts.
+enum class SessionVerdict { None, Pass, Fail };
+SessionVerdict sessionVerdict(const VerificationSession &session);
+
 // A point for `session` with its error, limit and decision, or none when
 // the reading (or the session's tolerance) is not valid. Its number is left
 // for the store.

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(SessionFilter)
+
 namespace {
 const QDateTime Start(QDate(2026, 3, 2), QTime(9, 30, 0, 125), Qt::UTC);
 
@@ -97,6 +99,132 @@ private:
     static inline int s_count = 0;
     QString m_name;
 };
+
+// A history of eight sessions a to h over seven days, one of each kind: their
+// UUT, customer, points and end. a, b and c share the first eight hex digits
+// of their UUIDs, a and b ten; e and f start in the same millisecond.
+struct HistoryEntry
+{
+    char name;
+    const char *id;
+    const char *uut;
+    const char *customer;
+    int day;
+    QStringList readings; // "13" fails against 10 MOhm, "10" passes
+    int struck; // the point struck out, or 0
+    const char *end; // "finish", "abandon", "withdraw" or "" (left open)
+    SessionVerdict verdict;
+};
+
+const QList<HistoryEntry> History = {
+    {'a',
+     "1a2b3c4d-5e01-4000-8000-000000000000",
+     "MG-1",
+     "Energo",
+     0,
+     {"10"},
+     0,
+     "finish",
+     SessionVerdict::Pass},
+    {'b',
+     "1a2b3c4d-5e02-4000-8000-000000000000",
+     "MG-2",
+     "Volt",
+     1,
+     {"10", "13"},
+     0,
+     "finish",
+     SessionVerdict::Fail},
+    {'c',
+     "1a2b3c4d-6000-4000-8000-000000000000",
+     "MG-1",
+     "Volt",
+     2,
+     {"13", "10"},
+     1,
+     "finish",
+     SessionVerdict::Pass},
+    {'d',
+     "d0000000-0000-4000-8000-000000000000",
+     "MG-1",
+     "Energo",
+     3,
+     {"13"},
+     0,
+     "abandon",
+     SessionVerdict::None},
+    {'e',
+     "e0000000-0000-4000-8000-000000000000",
+     "MG-3",
+     "Energo",
+     4,
+     {},
+     0,
+     "finish",
+     SessionVerdict::None},
+    {'f',
+     "f0000000-0000-4000-8000-000000000000",
+     "MG-3",
+     "Volt",
+     4,
+     {"13"},
+     0,
+     "finish",
+     SessionVerdict::Fail},
+    {'g',
+     "90000000-0000-4000-8000-000000000000",
+     "MG-2",
+     "Energo",
+     5,
+     {"10"},
+     0,
+     "withdraw",
+     SessionVerdict::Pass},
+    {'h',
+     "80000000-0000-4000-8000-000000000000",
+     "MG-1",
+     "Volt",
+     6,
+     {"10"},
+     0,
+     "",
+     SessionVerdict::None},
+};
+
+bool buildHistory(ResultsStore &store)
+{
+    for (const HistoryEntry &e : History) {
+        VerificationSession s = sampleSession(QLatin1String(e.uut));
+        s.id = QUuid::fromString(QLatin1String(e.id));
+        s.customer = QLatin1String(e.customer);
+        s.startedUtc = Start.addDays(e.day);
+        bool ok = store.startSession(s);
+        for (const QString &reading : e.readings) {
+            VerificationPoint p = samplePoint(s, reading);
+            ok = ok && store.recordPoint(s.id, p);
+        }
+        ok = ok && (e.struck == 0 || store.strikePoint(s.id, e.struck));
+        const QString end = QLatin1String(e.end);
+        const QDateTime when = s.startedUtc.addSecs(600);
+        if (end == QLatin1String("abandon"))
+            ok = ok && store.abandonSession(s.id, when);
+        else if (!end.isEmpty())
+            ok = ok && store.finishSession(s.id, when);
+        if (end == QLatin1String("withdraw"))
+            ok = ok && store.withdrawSession(s.id, QStringLiteral("wrong UUT"), when);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+char historyName(const QUuid &id)
+{
+    for (const HistoryEntry &e : History)
+        if (QUuid::fromString(QLatin1String(e.id)) == id)
+            return e.name;
+    return '?';
+}
 } // namespace
 
 class TestResultsStore : public QObject
@@ -171,7 +299,7 @@ private slots:
 
         RawSql raw(m_path);
         QCOMPARE(raw.rows(QStringLiteral("PRAGMA user_version")),
-                 QStringList {QStringLiteral("1")});
+                 QStringList {QString::number(ResultsSchema::Version)});
         QCOMPARE(raw.rows(QStringLiteral("PRAGMA journal_mode")),
                  QStringList {QStringLiteral("wal")});
         QCOMPARE(raw.rows(QStringLiteral("SELECT method, program_slot FROM sessions")),
@@ -249,7 +377,8 @@ private slots:
                 VerificationSession s = sampleSession();
                 QVERIFY(store.startSession(s));
             }
-            QVERIFY(RawSql(m_path).exec(QStringLiteral("PRAGMA user_version = 2")));
+            QVERIFY(RawSql(m_path).exec(
+                QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version + 1)));
         } else {
             QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
             QFile f(m_path);
@@ -278,7 +407,8 @@ private slots:
             QVERIFY(store.startSession(s));
         }
         RawSql newer(m_path);
-        QVERIFY(newer.exec(QStringLiteral("PRAGMA user_version = 2")));
+        QVERIFY(
+            newer.exec(QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version + 1)));
         QVERIFY(QFileInfo(m_path + QStringLiteral("-wal")).size() > 0);
         const QByteArray before = fileBytes(m_path);
         ResultsStore store;
@@ -482,6 +612,203 @@ private slots:
             const QStringList plan = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
             QVERIFY2(!plan.isEmpty() && !plan.join(u'\n').contains(QStringLiteral("SCAN")),
                      qPrintable(sql + u'\n' + plan.join(u'\n')));
+        }
+    }
+
+    void listsPagesOfTheHistory_data()
+    {
+        QTest::addColumn<SessionFilter>("filter");
+        QTest::addColumn<QByteArray>("expected"); // newest first
+        const auto day = [](int d) {
+            return Start.addDays(d);
+        };
+        const auto row = [](const char *name, const SessionFilter &f, const char *expected) {
+            QTest::newRow(name) << f << QByteArray(expected);
+        };
+        using V = SessionFilter::Verdict;
+        const QString none;
+        row("all", {}, "hgfedcba");
+        row("one UUT", {"MG-1", none, {}, {}, V::Any}, "hdca");
+        row("unknown UUT", {"MG-9", none, {}, {}, V::Any}, "");
+        row("one customer", {none, "Volt", {}, {}, V::Any}, "hfcb");
+        row("UUT and customer", {"MG-1", "Energo", {}, {}, V::Any}, "da");
+        row("from a day on", {none, none, day(2), {}, V::Any}, "hgfedc");
+        row("before a day", {none, none, {}, day(4), V::Any}, "dcba");
+        row("between", {none, none, day(1), day(5), V::Any}, "fedcb");
+        row("passed", {none, none, {}, {}, V::Pass}, "gca");
+        row("failed", {none, none, {}, {}, V::Fail}, "fb");
+        row("open", {none, none, {}, {}, V::Open}, "h");
+        row("passed for a customer", {none, "Energo", {}, {}, V::Pass}, "ga");
+        row("failed, one UUT, from a day", {"MG-3", none, day(4), {}, V::Fail}, "f");
+    }
+
+    // Paged by key, a page at a time of any size, the list is the same.
+    void listsPagesOfTheHistory()
+    {
+        QFETCH(SessionFilter, filter);
+        QFETCH(QByteArray, expected);
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QVERIFY2(buildHistory(store), qPrintable(store.lastError()));
+        for (int limit : {1, 3, ResultsStore::MaxPage}) {
+            QByteArray listed;
+            std::optional<SessionKey> after;
+            QList<SessionSummary> page;
+            do {
+                QVERIFY2(store.listSessions(filter, after, limit, page),
+                         qPrintable(store.lastError()));
+                QVERIFY(page.size() <= limit);
+                for (const SessionSummary &row : std::as_const(page)) {
+                    listed += historyName(row.session.id);
+                    QVERIFY(row.session.points.isEmpty());
+                    // The database's verdict is the one the loaded points give.
+                    std::optional<VerificationSession> loaded;
+                    QVERIFY(store.loadSession(row.session.id, loaded));
+                    QCOMPARE(row.verdict, sessionVerdict(*loaded));
+                    QCOMPARE(row.session.customer, loaded->customer);
+                    QCOMPARE(row.session.startedUtc, loaded->startedUtc);
+                }
+                if (!page.isEmpty())
+                    after = SessionKey {page.last().session.startedUtc, page.last().session.id};
+            } while (page.size() == limit);
+            QCOMPARE(listed, expected);
+        }
+        QList<SessionSummary> page;
+        QVERIFY(!store.listSessions(filter, std::nullopt, 0, page));
+        QVERIFY(!store.listSessions(filter, std::nullopt, ResultsStore::MaxPage + 1, page));
+    }
+
+    void verdictOfEachKindOfSession()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QVERIFY(buildHistory(store));
+        for (const HistoryEntry &e : History) {
+            std::optional<VerificationSession> s;
+            QVERIFY(store.loadSession(QUuid::fromString(QLatin1String(e.id)), s));
+            QVERIFY2(sessionVerdict(*s) == e.verdict, &e.name);
+        }
+    }
+
+    void findsSessionsByIdPrefix_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QByteArray>("expected"); // in the order of the UUIDs
+        QTest::newRow("first group") << "1a2b3c4d" << QByteArray("abc");
+        QTest::newRow("into the second group") << "1a2b3c4d5e" << QByteArray("ab");
+        QTest::newRow("upper case") << "1A2B3C4D5E02" << QByteArray("b");
+        QTest::newRow("whole") << "1a2b3c4d600040008000000000000000" << QByteArray("c");
+        QTest::newRow("one digit") << "e" << QByteArray("e");
+        QTest::newRow("none") << "1a2b3c4d7" << QByteArray("");
+    }
+
+    void findsSessionsByIdPrefix()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QByteArray, expected);
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QVERIFY(buildHistory(store));
+        QList<QUuid> ids;
+        QVERIFY2(store.findSessionsByIdPrefix(prefix, ids), qPrintable(store.lastError()));
+        QByteArray found;
+        for (const QUuid &id : std::as_const(ids))
+            found += historyName(id);
+        QCOMPARE(found, expected);
+    }
+
+    void idPrefixesThatAreNotHexDigitsAreRefused()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QList<QUuid> ids;
+        for (const char *prefix :
+             {"", "1a2b-3c", "{1a2b", "1a2g", "%", "1a2b3c4d5e01400080000000000000000"}) {
+            QVERIFY2(!store.findSessionsByIdPrefix(QLatin1String(prefix), ids), prefix);
+            QVERIFY(store.lastError().contains(QStringLiteral("hex digits")));
+        }
+    }
+
+    // A database of the first version, as the program before wrote it, gains
+    // the indexes of the history and keeps its sessions.
+    void versionOneDatabaseIsMigrated()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QUuid id;
+        {
+            RawSql raw(m_path);
+            for (const QString &sql : ResultsSchema::migration(1))
+                QVERIFY2(raw.exec(sql), qPrintable(sql));
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 1")));
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
+        }
+        {
+            // The store of this version writes the session; the file is then
+            // put back to version 1 without the new indexes.
+            ResultsStore store;
+            QVERIFY(store.open(m_path));
+            VerificationSession s = sampleSession();
+            QVERIFY(store.startSession(s));
+            VerificationPoint p = samplePoint(s, QStringLiteral("13"));
+            QVERIFY(store.recordPoint(s.id, p));
+            QVERIFY(store.finishSession(s.id, Start.addSecs(60)));
+            id = s.id;
+        }
+        {
+            RawSql raw(m_path);
+            for (const char *index :
+                 {"sessions_by_start", "sessions_by_customer", "points_by_verdict"})
+                QVERIFY(raw.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))));
+            QVERIFY(raw.exec(QStringLiteral("DROP INDEX sessions_by_uut")));
+            QVERIFY(raw.exec(QStringLiteral(
+                "CREATE INDEX sessions_by_uut ON sessions (uut_serial, started_utc)")));
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 1")));
+        }
+
+        ResultsStore store;
+        QVERIFY2(store.open(m_path), qPrintable(store.lastError()));
+        RawSql raw(m_path);
+        QCOMPARE(raw.rows(QStringLiteral("PRAGMA user_version")),
+                 QStringList {QString::number(ResultsSchema::Version)});
+        QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
+                                         " AND name NOT LIKE 'sqlite_%' ORDER BY name")),
+                 QStringList({"one_open_session", "points_by_verdict", "sessions_by_customer",
+                              "sessions_by_start", "sessions_by_uut"}));
+        QList<SessionSummary> page;
+        QVERIFY(store.listSessions({}, std::nullopt, 10, page));
+        QCOMPARE(page.size(), 1);
+        QCOMPARE(page[0].session.id, id);
+        QCOMPARE(page[0].verdict, SessionVerdict::Fail);
+        // The first version's triggers still guard it.
+        QVERIFY(!raw.exec(QStringLiteral("DELETE FROM sessions")));
+    }
+
+    // Each combination of filters reads a range of an index, and sorts
+    // nothing but the one open session.
+    void everyListUsesAnIndex()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        RawSql raw(m_path);
+        using V = SessionFilter::Verdict;
+        for (int set = 0; set < 16; ++set) {
+            for (V verdict : {V::Any, V::Pass, V::Fail, V::Open}) {
+                SessionFilter f;
+                f.uutSerial = set & 1 ? QStringLiteral("x") : QString();
+                f.customer = set & 2 ? QStringLiteral("x") : QString();
+                f.startedFrom = set & 4 ? Start : QDateTime();
+                f.startedBefore = set & 8 ? Start : QDateTime();
+                f.verdict = verdict;
+                const QString sql
+                    = ResultsSchema::listQuery(f).replace(u'?', QStringLiteral("'x'"));
+                const QString plan
+                    = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join(u'\n');
+                QVERIFY2(
+                    plan.contains(QStringLiteral("SEARCH s USING"))
+                        && !plan.contains(QStringLiteral("SCAN"))
+                        && (verdict == V::Open || !plan.contains(QStringLiteral("TEMP B-TREE"))),
+                    qPrintable(sql + u'\n' + plan));
+            }
         }
     }
 
