@@ -64,3 +64,4 @@ QList<Command> deviceCommands(); // list, info, status, keys
 QList<Command> programCommands(); // program read, write, erase
 QList<Command> settingsCommands(); // backup, restore
 QList<Command> firmwareCommands(); // firmware
+QList<Command> resultsCommands(); // results list, show

@@ -19,7 +19,8 @@ namespace {
 
 QList<Command> allCommands()
 {
-    return deviceCommands() + programCommands() + settingsCommands() + firmwareCommands();
+    return deviceCommands() + programCommands() + settingsCommands() + firmwareCommands()
+        + resultsCommands();
 }
 
 // The command whose words begin `words`; the number of words it took.

@@ -5,7 +5,7 @@ _vrc_cli()
     _init_completion || return
 
     local global="--device --simulate --sim-type --sim-image --help --version"
-    local commands="list info status keys program backup restore firmware"
+    local commands="list info status keys program backup restore firmware results"
     local keys="0 1 2 3 4 5 6 7 8 9 comma start stop shift range1 range2 range3"
 
     case $prev in
@@ -53,5 +53,14 @@ _vrc_cli()
             fi ;;
         firmware)
             _filedir vfw ;;
+        results)
+            case ${after[0]} in
+                "") COMPREPLY=($(compgen -W "list show" -- "$cur")) ;;
+                list)
+                    # A serial number or a date is the user's to type.
+                    [[ $prev == --uut || $prev == --since ]] && return
+                    COMPREPLY=($(compgen -W "--uut --since --json --help" -- "$cur")) ;;
+                show) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
+            esac ;;
     esac
 } && complete -F _vrc_cli vrc-cli

@@ -1,0 +1,447 @@
+// The verification results recorded on this computer: the sessions, and one
+// session whole. Reads the results database only; no instrument.
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/resultslookup.h"
+
+#include "programs/resistancerules.h"
+#include "verification/decimaltext.h"
+#include "verification/resultsstore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <climits>
+
+namespace {
+
+// Sessions read from the database at a time: the list never holds them all.
+constexpr int PageSize = 500;
+
+const QCommandLineOption UutOption(QStringLiteral("uut"),
+                                   QStringLiteral("Only the sessions of the UUT with this "
+                                                  "serial number."),
+                                   QStringLiteral("SERIAL"));
+const QCommandLineOption SinceOption(
+    QStringLiteral("since"),
+    QStringLiteral("Only the sessions started at or after DATE: yyyy-MM-dd (from the start of "
+                   "that day, local time) or an ISO 8601 date and time."),
+    QStringLiteral("DATE"));
+const QCommandLineOption JsonOption(QStringLiteral("json"),
+                                    QStringLiteral("Print one JSON object instead of text."));
+
+// "VR-" and the first 10 hex digits of the UUID, upper case: what the
+// report prints and what ResultsLookup::idDigits() reads back.
+QString reportNumberText(const QUuid &id)
+{
+    return QStringLiteral("VR-")
+        + QString::fromLatin1(id.toByteArray(QUuid::Id128)).left(10).toUpper();
+}
+
+// A yyyy-MM-dd date from the start of that day in local time, or a date and
+// time in ISO 8601 (local time unless it names its offset); none otherwise.
+std::optional<QDateTime> sinceTime(const QString &text)
+{
+    static const QRegularExpression dateOnly(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}$)"));
+    if (dateOnly.match(text).hasMatch()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            return date.startOfDay();
+        return std::nullopt;
+    }
+    if (!text.contains(u'T'))
+        return std::nullopt;
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (time.isValid())
+        return time;
+    return std::nullopt;
+}
+
+// --- JSON -------------------------------------------------------------------
+
+QJsonValue timeJson(const QDateTime &t)
+{
+    return t.isValid() ? QJsonValue(t.toUTC().toString(Qt::ISODateWithMs)) : QJsonValue();
+}
+
+QJsonValue verdictJson(SessionVerdict v)
+{
+    switch (v) {
+    case SessionVerdict::Pass:
+        return QStringLiteral("pass");
+    case SessionVerdict::Fail:
+        return QStringLiteral("fail");
+    case SessionVerdict::None:
+        break;
+    }
+    return QJsonValue();
+}
+
+// A number the operator typed ("21,5", "-3"), or null when none was.
+QJsonValue typedNumber(const QString &text)
+{
+    static constexpr int MaxLength = 18;
+    const bool negative = text.startsWith(u'-');
+    const std::optional<DecimalText> d = readDecimal(negative ? text.mid(1) : text, MaxLength);
+    if (!d)
+        return QJsonValue();
+    const double value = decimalValue(*d);
+    return negative ? -value : value;
+}
+
+QJsonObject sessionJson(const VerificationSession &s, SessionVerdict verdict)
+{
+    return {{"id", s.id.toString(QUuid::WithoutBraces)},
+            {"reportNumber", reportNumberText(s.id)},
+            {"state", stateName(s.state)},
+            {"verdict", verdictJson(verdict)},
+            {"uutModel", s.uutModel},
+            {"uutSerial", s.uutSerial},
+            {"customer", s.customer},
+            {"startedUtc", timeJson(s.startedUtc)},
+            {"finishedUtc", timeJson(s.finishedUtc)}};
+}
+
+QJsonObject pointJson(const VerificationPoint &p)
+{
+    return {{"number", p.number},
+            {"voltageV", p.voltageV ? QJsonValue(*p.voltageV) : QJsonValue()},
+            {"nominal10k", p.nominal10k},
+            {"reading", p.readingText},
+            {"unitPower", p.readingUnitPower},
+            {"errorPercent", p.errorPercent},
+            {"limitPercent", p.limitPercent},
+            {"pass", p.pass},
+            {"struck", p.struck},
+            {"takenUtc", timeJson(p.takenUtc)}};
+}
+
+QJsonObject wholeSessionJson(const VerificationSession &s)
+{
+    QJsonObject o = sessionJson(s, sessionVerdict(s));
+    o.insert(QStringLiteral("operator"), s.operatorName);
+    o.insert(QStringLiteral("lab"), s.labName);
+    o.insert(QStringLiteral("temperatureC"), typedNumber(s.temperatureC));
+    o.insert(QStringLiteral("humidityPercent"), typedNumber(s.humidityPercent));
+    o.insert(QStringLiteral("tolerancePercent"), typedNumber(s.tolerancePercent));
+    o.insert(QStringLiteral("toleranceDigits"), s.toleranceDigits);
+    o.insert(QStringLiteral("uncertaintyPercent"), typedNumber(s.uncertaintyPercent));
+    o.insert(QStringLiteral("decisionRule"), s.decisionRule);
+    o.insert(QStringLiteral("programSlot"),
+             s.isManual() ? QJsonValue() : QJsonValue(s.programSlot));
+    o.insert(QStringLiteral("programName"),
+             s.isManual() ? QJsonValue() : QJsonValue(s.programName));
+    o.insert(QStringLiteral("withdrawnUtc"), timeJson(s.withdrawnUtc));
+    o.insert(QStringLiteral("withdrawalReason"),
+             s.state == SessionState::Withdrawn ? QJsonValue(s.withdrawalReason) : QJsonValue());
+    o.insert(QStringLiteral("reference"),
+             QJsonObject {{"serialNumber", qint64(s.vrcSerial)},
+                          {"typeCode", s.vrcType},
+                          {"type", s.vrcDesignation},
+                          {"firmware", s.vrcFirmware},
+                          {"imageSum", qint64(s.vrcImageSum)}});
+    QJsonArray points;
+    for (const VerificationPoint &p : s.points)
+        points.append(pointJson(p));
+    o.insert(QStringLiteral("points"), points);
+    return o;
+}
+
+// --- text -------------------------------------------------------------------
+
+// What the database holds, typed by whoever recorded it: no control or
+// format character reaches the terminal.
+QString shown(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u' ';
+    }
+    return out;
+}
+
+QString localTime(const QDateTime &t, const QString &format)
+{
+    return t.isValid() ? t.toLocalTime().toString(format) : QStringLiteral("-");
+}
+
+QString verdictText(SessionVerdict v)
+{
+    switch (v) {
+    case SessionVerdict::Pass:
+        return QStringLiteral("pass");
+    case SessionVerdict::Fail:
+        return QStringLiteral("FAIL");
+    case SessionVerdict::None:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+QString unitName(int power)
+{
+    switch (power) {
+    case 3:
+        return QStringLiteral("kOhm");
+    case 6:
+        return QStringLiteral("MOhm");
+    case 9:
+        return QStringLiteral("GOhm");
+    case 12:
+        return QStringLiteral("TOhm");
+    default:
+        return QStringLiteral("x 10^%1 Ohm").arg(power);
+    }
+}
+
+// In the range the program editor shows the same value in.
+QString nominalText(qint64 nominal10k)
+{
+    if (nominal10k < 0 || nominal10k > INT_MAX)
+        return Resistance::numberText(double(nominal10k) / 1e8) + QStringLiteral(" TOhm");
+    const Resistance::Shown value = Resistance::show10k(int(nominal10k));
+    return Resistance::numberText(value.number) + u' ' + unitName(3 + 3 * value.range);
+}
+
+QString percentText(double percent, bool withSign)
+{
+    QString text = QString::number(percent, 'f', 3);
+    if (withSign && percent > 0)
+        text.prepend(u'+');
+    return text;
+}
+
+// Cells padded to their widths, two spaces apart: left-justified for a
+// positive width, right-justified for a negative one; cells past the widths
+// are not padded.
+QString tableLine(const QStringList &cells, std::initializer_list<int> widths)
+{
+    QString line;
+    auto width = widths.begin();
+    for (const QString &cell : cells) {
+        if (!line.isEmpty())
+            line += QStringLiteral("  ");
+        if (width == widths.end())
+            line += cell;
+        else if (*width < 0)
+            line += cell.rightJustified(-*width);
+        else
+            line += cell.leftJustified(*width);
+        if (width != widths.end())
+            ++width;
+    }
+    return line;
+}
+
+QString listLine(const QStringList &cells)
+{
+    return tableLine(cells, {13, 16, 9, 7, 12, 12});
+}
+
+// Numbers to the right, the nominal and the reading to the left.
+QString pointLine(const QStringList &cells)
+{
+    return tableLine(cells, {-5, -8, 12, 16, -9, -9});
+}
+
+void printListRow(QTextStream &out, const SessionSummary &row)
+{
+    const VerificationSession &s = row.session;
+    out << listLine({reportNumberText(s.id),
+                     localTime(s.startedUtc, QStringLiteral("yyyy-MM-dd HH:mm")),
+                     stateName(s.state), verdictText(row.verdict), shown(s.uutSerial),
+                     shown(s.uutModel), shown(s.customer)})
+        << '\n';
+}
+
+void printSession(QTextStream &out, const VerificationSession &s)
+{
+    const QString time = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const auto field = [&out](const char *name, const QString &value) {
+        out << QString::fromLatin1(name).leftJustified(16) << value << '\n';
+    };
+    const auto orNone = [](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("-") : shown(text);
+    };
+    field("Report number", reportNumberText(s.id));
+    field("Session", s.id.toString(QUuid::WithoutBraces));
+    field("State", stateName(s.state));
+    field("Verdict", verdictText(sessionVerdict(s)));
+    field("UUT",
+          QStringLiteral("%1, serial number %2").arg(orNone(s.uutModel), orNone(s.uutSerial)));
+    field("Customer", orNone(s.customer));
+    field("Laboratory", orNone(s.labName));
+    field("Operator", orNone(s.operatorName));
+    field("Started", localTime(s.startedUtc, time));
+    field("Ended", localTime(s.finishedUtc, time));
+    if (s.state == SessionState::Withdrawn)
+        field("Withdrawn",
+              localTime(s.withdrawnUtc, time) + QStringLiteral(": ") + shown(s.withdrawalReason));
+    field("Temperature",
+          s.temperatureC.isEmpty() ? QStringLiteral("-")
+                                   : shown(s.temperatureC) + QStringLiteral(" °C"));
+    field("Humidity",
+          s.humidityPercent.isEmpty() ? QStringLiteral("-")
+                                      : shown(s.humidityPercent) + QStringLiteral(" %"));
+    field("Method",
+          s.isManual()
+              ? QStringLiteral("manual")
+              : QStringLiteral("program P%1 \"%2\"").arg(s.programSlot).arg(shown(s.programName)));
+    field("Tolerance",
+          QStringLiteral("±(%1 % of reading + %2 digits)")
+              .arg(shown(s.tolerancePercent))
+              .arg(s.toleranceDigits));
+    field("Decision rule", orNone(s.decisionRule));
+    field("Uncertainty",
+          s.uncertaintyPercent.isEmpty()
+              ? QStringLiteral("-")
+              : shown(s.uncertaintyPercent) + QStringLiteral(" % (k = 2)"));
+    field("Reference",
+          QStringLiteral("%1, serial number %2, firmware %3, settings sum %4")
+              .arg(orNone(s.vrcDesignation))
+              .arg(s.vrcSerial)
+              .arg(orNone(s.vrcFirmware))
+              .arg(s.vrcImageSum));
+    if (s.points.isEmpty()) {
+        out << "\nNo points.\n";
+        return;
+    }
+    out << '\n';
+    out << pointLine({QStringLiteral("No."), QStringLiteral("Voltage"), QStringLiteral("Nominal"),
+                      QStringLiteral("Reading"), QStringLiteral("Error %"),
+                      QStringLiteral("Limit %"), QStringLiteral("Result")})
+        << '\n';
+    for (const VerificationPoint &p : s.points) {
+        const QString result = p.pass ? QStringLiteral("pass") : QStringLiteral("FAIL");
+        out << pointLine(
+            {QString::number(p.number),
+             p.voltageV ? QStringLiteral("%1 V").arg(*p.voltageV) : QStringLiteral("-"),
+             nominalText(p.nominal10k), shown(p.readingText) + u' ' + unitName(p.readingUnitPower),
+             percentText(p.errorPercent, true),
+             QStringLiteral("±") + percentText(p.limitPercent, false),
+             p.struck ? QStringLiteral("struck out (%1)").arg(result) : result})
+            << '\n';
+    }
+}
+
+// --- the subcommands ----------------------------------------------------------
+
+// Page by page, so that a long history is never held whole.
+int runList(Cli &cli, const SessionFilter &filter, bool json)
+{
+    ResultsStore store;
+    if (const int status = ResultsLookup::openStore(cli, store); status != ExitOk)
+        return status;
+    QTextStream &out = cli.out();
+    if (json)
+        out << "{\"sessions\": [";
+    qsizetype listed = 0;
+    std::optional<SessionKey> after;
+    QList<SessionSummary> page;
+    do {
+        if (store.isOpen() && !store.listSessions(filter, after, PageSize, page))
+            return cli.fail(ExitFailed, store.lastError());
+        for (const SessionSummary &row : std::as_const(page)) {
+            if (json) {
+                out << (listed > 0 ? ",\n" : "\n")
+                    << QJsonDocument(sessionJson(row.session, row.verdict))
+                           .toJson(QJsonDocument::Compact);
+            } else {
+                if (listed == 0)
+                    out << listLine({QStringLiteral("REPORT"), QStringLiteral("STARTED"),
+                                     QStringLiteral("STATE"), QStringLiteral("VERDICT"),
+                                     QStringLiteral("UUT SERIAL"), QStringLiteral("UUT MODEL"),
+                                     QStringLiteral("CUSTOMER")})
+                        << '\n';
+                printListRow(out, row);
+            }
+            ++listed;
+        }
+        if (!page.isEmpty())
+            after = SessionKey {page.last().session.startedUtc, page.last().session.id};
+    } while (page.size() == PageSize);
+    if (json)
+        out << (listed > 0 ? "\n]}\n" : "]}\n");
+    else if (listed == 0)
+        out << "No sessions.\n";
+    out.flush();
+    return ExitOk;
+}
+
+Work prepareList(Cli &cli, const QCommandLineParser &parser, const QStringList &)
+{
+    SessionFilter filter;
+    filter.uutSerial = parser.value(UutOption);
+    if (parser.isSet(UutOption) && filter.uutSerial.isEmpty())
+        return cli.fail(ExitUsage, QStringLiteral("results list: --uut takes a serial number."));
+    if (parser.isSet(SinceOption)) {
+        const QString text = parser.value(SinceOption);
+        const std::optional<QDateTime> since = sinceTime(text);
+        if (!since)
+            return cli.fail(ExitUsage,
+                            QStringLiteral("results list: --since takes a date (yyyy-MM-dd) or "
+                                           "an ISO 8601 date and time, not \"%1\".")
+                                .arg(text));
+        filter.startedFrom = *since;
+    }
+    return [filter, json = parser.isSet(JsonOption)](Cli &cli) {
+        return runList(cli, filter, json);
+    };
+}
+
+int runShow(Cli &cli, const QString &id, bool json)
+{
+    ResultsStore store;
+    VerificationSession session;
+    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+        return status;
+    if (json)
+        cli.out() << QJsonDocument(wholeSessionJson(session)).toJson(QJsonDocument::Indented);
+    else
+        printSession(cli.out(), session);
+    cli.out().flush();
+    return ExitOk;
+}
+
+Work prepareShow(Cli &cli, const QCommandLineParser &parser, const QStringList &args)
+{
+    if (args.size() != 1)
+        return cli.fail(ExitUsage,
+                        QStringLiteral("results show: give a session's report number or the "
+                                       "first hex digits of its UUID."));
+    if (!ResultsLookup::idDigits(args[0]))
+        return cli.fail(ExitUsage, ResultsLookup::notAnId(QStringLiteral("results show"), args[0]));
+    return [id = args[0], json = parser.isSet(JsonOption)](Cli &cli) {
+        return runShow(cli, id, json);
+    };
+}
+
+} // namespace
+
+QList<Command> resultsCommands()
+{
+    return {
+        {QStringLiteral("results list"), QString(),
+         QStringLiteral("the recorded verification sessions"),
+         QStringLiteral("Lists the verification sessions recorded on this computer, newest "
+                        "first: report number, start (local time), state, verdict, UUT serial "
+                        "number and model, customer."),
+         NeedsInstrument::No,
+         [](QCommandLineParser &parser) {
+             parser.addOption(UutOption);
+             parser.addOption(SinceOption);
+             parser.addOption(JsonOption);
+         },
+         prepareList},
+        {QStringLiteral("results show"), QStringLiteral("ID"),
+         QStringLiteral("one session with its points"),
+         QStringLiteral("Shows one verification session with its conditions, reference and "
+                        "points. ID is its report number (VR- and 10 hex digits) or the first "
+                        "hex digits of its UUID, at least 4, that no other session shares."),
+         NeedsInstrument::No, [](QCommandLineParser &parser) { parser.addOption(JsonOption); },
+         prepareShow},
+    };
+}

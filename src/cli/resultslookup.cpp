@@ -1,0 +1,110 @@
+#include "cli/resultslookup.h"
+
+#include "cli/cli.h"
+#include "verification/resultsstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr int ReportNumberDigits = 10;
+constexpr int FewestDigits = 4;
+constexpr int UuidDigits = 32;
+
+bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+}
+
+bool allHex(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), isHexDigit);
+}
+
+QString shownPath(const ResultsStore &store)
+{
+    return QDir::toNativeSeparators(store.path().isEmpty() ? ResultsStore::defaultPath()
+                                                           : store.path());
+}
+} // namespace
+
+namespace ResultsLookup {
+
+std::optional<QString> idDigits(const QString &id)
+{
+    const QString text = id.trimmed();
+    // The longest form: a whole UUID with its braces and dashes.
+    if (text.size() > UuidDigits + 6)
+        return std::nullopt;
+    if (text.startsWith(QLatin1String("VR-"), Qt::CaseInsensitive)) {
+        const QStringView digits = QStringView(text).mid(3);
+        if (digits.size() != ReportNumberDigits || !allHex(digits))
+            return std::nullopt;
+        return digits.toString().toLower();
+    }
+    QString digits = text;
+    if (digits.startsWith(u'{'))
+        digits.remove(0, 1);
+    if (digits.endsWith(u'}'))
+        digits.chop(1);
+    digits.remove(u'-');
+    if (digits.size() < FewestDigits || digits.size() > UuidDigits || !allHex(digits))
+        return std::nullopt;
+    return digits.toLower();
+}
+
+QString notAnId(const QString &command, const QString &id)
+{
+    return QStringLiteral("%1: \"%2\" is neither a report number (VR- and 10 hex digits) nor "
+                          "4 or more hex digits of a session's UUID.")
+        .arg(command, id);
+}
+
+int openStore(Cli &cli, ResultsStore &store)
+{
+    const QFileInfo info(ResultsStore::defaultPath());
+    if (!info.exists() && !info.isSymLink())
+        return ExitOk;
+    if (!store.open(info.filePath()))
+        return cli.fail(ExitFailed, store.lastError());
+    return ExitOk;
+}
+
+int loadSession(Cli &cli, ResultsStore &store, const QString &id, VerificationSession &session)
+{
+    const std::optional<QString> digits = idDigits(id);
+    if (!digits)
+        return cli.fail(ExitFailed, notAnId(QStringLiteral("results"), id));
+    if (const int status = openStore(cli, store); status != ExitOk)
+        return status;
+    const QString typed = id.trimmed();
+    if (!store.isOpen())
+        return cli.fail(ExitFailed,
+                        QStringLiteral("No session matches \"%1\": nothing is recorded yet (%2 "
+                                       "does not exist).")
+                            .arg(typed, shownPath(store)));
+    QList<QUuid> ids;
+    if (!store.findSessionsByIdPrefix(*digits, ids))
+        return cli.fail(ExitFailed, store.lastError());
+    if (ids.isEmpty())
+        return cli.fail(
+            ExitFailed,
+            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(store), typed));
+    if (ids.size() > 1)
+        return cli.fail(ExitFailed,
+                        QStringLiteral("\"%1\" matches %2 sessions; give more hex digits of the "
+                                       "UUID (\"vrc-cli results list --json\" shows them).")
+                            .arg(typed)
+                            .arg(ids.size()));
+    std::optional<VerificationSession> found;
+    if (!store.loadSession(ids.first(), found))
+        return cli.fail(ExitFailed, store.lastError());
+    if (!found)
+        return cli.fail(
+            ExitFailed,
+            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(store), typed));
+    session = *found;
+    return ExitOk;
+}
+
+} // namespace ResultsLookup

@@ -1,0 +1,396 @@
+// vrc-cli results: the tool reads a results database prepared here through
+// the store, with no instrument, simulated or real.
+#include "clibench.h"
+#include "testmain.h"
+
+#include "verification/resultsschema.h"
+#include "verification/resultsstore.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Three sessions. The first two share the first 8 hex digits of their
+// UUIDs, not 10: their report numbers differ. The third is still open.
+const QString Failed = QStringLiteral("1a2b3c4d-5e01-4000-8000-000000000001");
+const QString Passed = QStringLiteral("1a2b3c4d-6e02-4000-8000-000000000002");
+const QString Open = QStringLiteral("77777777-0000-4000-8000-000000000003");
+const QString FailedNumber = QStringLiteral("VR-1A2B3C4D5E");
+const QString PassedNumber = QStringLiteral("VR-1A2B3C4D6E");
+const QString OpenNumber = QStringLiteral("VR-7777777700");
+
+VerificationSession session(const QString &id, const QString &uut, const QString &customer,
+                            const QDateTime &started)
+{
+    VerificationSession s;
+    s.id = QUuid::fromString(id);
+    s.startedUtc = started;
+    s.operatorName = QStringLiteral("Ivanova");
+    s.labName = QStringLiteral("Lab 3");
+    s.uutModel = QStringLiteral("ES0202/2");
+    s.uutSerial = uut;
+    s.customer = customer;
+    s.temperatureC = QStringLiteral("21,5");
+    s.humidityPercent = QStringLiteral("48");
+    s.vrcSerial = 4000000000u;
+    s.vrcType = 9;
+    s.vrcDesignation = QStringLiteral("VRC-R5");
+    s.vrcFirmware = QStringLiteral("2.63");
+    s.vrcImageSum = 0xFEDCBA98u;
+    s.tolerancePercent = QStringLiteral("1.5");
+    s.toleranceDigits = 2;
+    s.uncertaintyPercent = QStringLiteral("0.05");
+    return s;
+}
+
+bool record(ResultsStore &store, const VerificationSession &s, std::optional<int> voltage,
+            qint64 nominal10k, const QString &reading)
+{
+    std::optional<VerificationPoint> p
+        = evaluatePoint(s, voltage, nominal10k, reading, 6, s.startedUtc.addSecs(60));
+    return p && store.recordPoint(s.id, *p);
+}
+
+QDateTime utc(const char *iso)
+{
+    return QDateTime::fromString(QLatin1String(iso), Qt::ISODateWithMs);
+}
+
+QStringList reportNumbers(const QJsonArray &sessions)
+{
+    QStringList numbers;
+    for (const QJsonValue &s : sessions)
+        numbers << s.toObject().value("reportNumber").toString();
+    return numbers;
+}
+
+} // namespace
+
+class TestCliResults : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_data;
+
+    // The tool on the results of `dataHome` (the one prepared here when
+    // empty), in the time zone `tz`.
+    Run results(const QStringList &args, const QString &tz = QStringLiteral("UTC"),
+                const QString &dataHome = QString())
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? m_data.path() : dataHome);
+        env.insert(QStringLiteral("TZ"), tz);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(VRC_CLI_PATH), QStringList {"results"} + args);
+        return Bench::finish(process);
+    }
+
+    QJsonObject json(const QStringList &args)
+    {
+        const Run run = results(args + QStringList {"--json"});
+        if (run.status != 0 || !run.err.isEmpty())
+            qWarning("%s", run.err.constData());
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        const QString path = m_data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"));
+        ResultsStore store;
+        QVERIFY2(store.open(path), qPrintable(store.lastError()));
+
+        VerificationSession failed
+            = session(Failed, QStringLiteral("MG-1"), QStringLiteral("Energo"),
+                      utc("2026-03-01T15:00:00.000Z"));
+        QVERIFY(store.startSession(failed));
+        QVERIFY(store.setMethod(failed.id, 5, QStringLiteral("HV 5KV")));
+        QVERIFY(record(store, failed, 1000, 1000, QStringLiteral("10,1")));
+        QVERIFY(record(store, failed, std::nullopt, 2000, QStringLiteral("25")));
+        QVERIFY(record(store, failed, 1000, 1000, QStringLiteral("13")));
+        QVERIFY(store.strikePoint(failed.id, 3));
+        QVERIFY(store.finishSession(failed.id, utc("2026-03-01T15:20:00.000Z")));
+
+        VerificationSession passed = session(Passed, QStringLiteral("MG-2"), QStringLiteral("Volt"),
+                                             utc("2026-03-02T09:30:00.125Z"));
+        QVERIFY(store.startSession(passed));
+        QVERIFY(record(store, passed, 500, 1000, QStringLiteral("10")));
+        QVERIFY(store.finishSession(passed.id, utc("2026-03-02T09:40:00.000Z")));
+
+        VerificationSession open = session(Open, QStringLiteral("MG-1"), QStringLiteral("Energo"),
+                                           utc("2026-03-03T08:00:00.000Z"));
+        QVERIFY(store.startSession(open));
+    }
+
+    void listFiltersNewestFirst_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("tz");
+        QTest::addColumn<QStringList>("expected");
+        const QString utc = QStringLiteral("UTC");
+        QTest::newRow("all") << QStringList {} << utc
+                             << QStringList {OpenNumber, PassedNumber, FailedNumber};
+        QTest::newRow("one UUT") << QStringList {"--uut", "MG-1"} << utc
+                                 << QStringList {OpenNumber, FailedNumber};
+        QTest::newRow("unknown UUT") << QStringList {"--uut", "MG-9"} << utc << QStringList {};
+        QTest::newRow("since a date") << QStringList {"--since", "2026-03-02"} << utc
+                                      << QStringList {OpenNumber, PassedNumber};
+        // The day starts at 14:00 UTC the day before ten hours east.
+        QTest::newRow("since a local date")
+            << QStringList {"--since", "2026-03-02"} << QStringLiteral("XST-10")
+            << QStringList {OpenNumber, PassedNumber, FailedNumber};
+        QTest::newRow("since the very start") << QStringList {"--since", "2026-03-02T09:30:00.125Z"}
+                                              << utc << QStringList {OpenNumber, PassedNumber};
+        QTest::newRow("since a time with its offset")
+            << QStringList {"--since", "2026-03-02T12:30:00.126+03:00"} << utc
+            << QStringList {OpenNumber};
+        QTest::newRow("UUT and date") << QStringList {"--since", "2026-03-02", "--uut", "MG-1"}
+                                      << utc << QStringList {OpenNumber};
+    }
+
+    void listFiltersNewestFirst()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, tz);
+        QFETCH(QStringList, expected);
+        const Run run = results(QStringList {"list", "--json"} + args, tz);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+        QVERIFY2(doc.isObject(), qPrintable(error.errorString() + u'\n' + run.out));
+        QCOMPARE(doc.object().keys(), QStringList {"sessions"});
+        QCOMPARE(reportNumbers(doc.object().value("sessions").toArray()), expected);
+
+        // The table: a header, then one line per session in the same order.
+        const Run text = results(QStringList {"list"} + args, tz);
+        QCOMPARE(text.status, 0);
+        QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+        if (expected.isEmpty()) {
+            QCOMPARE(lines, QStringList {"No sessions."});
+            return;
+        }
+        QVERIFY(lines.takeFirst().startsWith(QStringLiteral("REPORT")));
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines[i].startsWith(expected[i]), qPrintable(lines[i]));
+    }
+
+    void listJsonFields()
+    {
+        const QJsonArray sessions = json({"list"}).value("sessions").toArray();
+        QCOMPARE(sessions.size(), 3);
+        const QJsonObject open = sessions[0].toObject();
+        const QJsonObject passed = sessions[1].toObject();
+        const QJsonObject failed = sessions[2].toObject();
+        QCOMPARE(failed,
+                 QJsonObject({{"id", Failed},
+                              {"reportNumber", FailedNumber},
+                              {"state", "finished"},
+                              {"verdict", "fail"},
+                              {"uutModel", "ES0202/2"},
+                              {"uutSerial", "MG-1"},
+                              {"customer", "Energo"},
+                              {"startedUtc", "2026-03-01T15:00:00.000Z"},
+                              {"finishedUtc", "2026-03-01T15:20:00.000Z"}}));
+        QCOMPARE(passed.value("verdict").toString(), QStringLiteral("pass"));
+        QCOMPARE(passed.value("startedUtc").toString(), QStringLiteral("2026-03-02T09:30:00.125Z"));
+        QCOMPARE(open.value("state").toString(), QStringLiteral("open"));
+        QVERIFY(open.value("verdict").isNull());
+        QVERIFY(open.value("finishedUtc").isNull());
+    }
+
+    void showJsonOfASessionWithPoints()
+    {
+        const QJsonObject s = json({"show", FailedNumber});
+        QCOMPARE(s.value("id").toString(), Failed);
+        QCOMPARE(s.value("reportNumber").toString(), FailedNumber);
+        QCOMPARE(s.value("verdict").toString(), QStringLiteral("fail"));
+        QCOMPARE(s.value("state").toString(), QStringLiteral("finished"));
+        QCOMPARE(s.value("operator").toString(), QStringLiteral("Ivanova"));
+        QCOMPARE(s.value("temperatureC").toDouble(), 21.5);
+        QCOMPARE(s.value("humidityPercent").toDouble(), 48.0);
+        QCOMPARE(s.value("tolerancePercent").toDouble(), 1.5);
+        QCOMPARE(s.value("toleranceDigits").toInt(), 2);
+        QCOMPARE(s.value("uncertaintyPercent").toDouble(), 0.05);
+        QCOMPARE(s.value("finishedUtc").toString(), QStringLiteral("2026-03-01T15:20:00.000Z"));
+        QCOMPARE(s.value("reference").toObject(),
+                 QJsonObject({{"serialNumber", 4000000000.0},
+                              {"typeCode", 9},
+                              {"type", "VRC-R5"},
+                              {"firmware", "2.63"},
+                              {"imageSum", double(0xFEDCBA98u)}}));
+        const QJsonArray points = s.value("points").toArray();
+        QCOMPARE(points.size(), 3);
+        const VerificationSession failed = session(Failed, {}, {}, {});
+        const VerificationPoint one = *evaluatePoint(failed, 1000, 1000, "10,1", 6, {});
+        const VerificationPoint two = *evaluatePoint(failed, {}, 2000, "25", 6, {});
+        const QJsonObject first = points[0].toObject();
+        QCOMPARE(first.value("number").toInt(), 1);
+        QCOMPARE(first.value("voltageV").toInt(), 1000);
+        QCOMPARE(first.value("nominal10k").toInteger(), 1000);
+        QCOMPARE(first.value("reading").toString(), QStringLiteral("10,1"));
+        QCOMPARE(first.value("unitPower").toInt(), 6);
+        QCOMPARE(first.value("errorPercent").toDouble(), one.errorPercent);
+        QCOMPARE(first.value("limitPercent").toDouble(), one.limitPercent);
+        QCOMPARE(first.value("pass").toBool(), true);
+        QCOMPARE(first.value("struck").toBool(), false);
+        const QJsonObject second = points[1].toObject();
+        QVERIFY(second.value("voltageV").isNull());
+        QCOMPARE(second.value("nominal10k").toInteger(), 2000);
+        QCOMPARE(second.value("errorPercent").toDouble(), two.errorPercent);
+        QCOMPARE(second.value("limitPercent").toDouble(), two.limitPercent);
+        QCOMPARE(second.value("pass").toBool(), false);
+        const QJsonObject third = points[2].toObject();
+        QCOMPARE(third.value("number").toInt(), 3);
+        QCOMPARE(third.value("struck").toBool(), true);
+        QCOMPARE(third.value("pass").toBool(), false);
+
+        // An open session: no verdict, no end, no points yet.
+        const QJsonObject open = json({"show", Open.left(4)});
+        QCOMPARE(open.value("state").toString(), QStringLiteral("open"));
+        QVERIFY(open.value("verdict").isNull());
+        QVERIFY(open.value("finishedUtc").isNull());
+        QCOMPARE(open.value("points").toArray().size(), 0);
+    }
+
+    void showText()
+    {
+        const Run run = results({"show", FailedNumber});
+        QCOMPARE(run.status, 0);
+        const QString text = QString::fromUtf8(run.out);
+        for (const char *line :
+             {"Report number   VR-1A2B3C4D5E\n", "Verdict         FAIL\n",
+              "Method          program P5 \"HV 5KV\"\n", "Temperature     21,5 °C\n"})
+            QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("10 MOhm")));
+        QVERIFY(text.contains(QStringLiteral("struck out (FAIL)")));
+    }
+
+    void idForms_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("found"); // the session, or what the error says
+        QTest::newRow("report number") << FailedNumber << 0 << Failed;
+        QTest::newRow("report number, lower case") << PassedNumber.toLower() << 0 << Passed;
+        QTest::newRow("UUID prefix") << "7777" << 0 << Open;
+        QTest::newRow("UUID prefix with braces and dashes, upper case")
+            << "{1A2B3C4D-6E" << 0 << Passed;
+        QTest::newRow("whole UUID in braces") << u'{' + Open + u'}' << 0 << Open;
+        QTest::newRow("ambiguous prefix") << "1a2b" << 1 << "matches 2 sessions";
+        QTest::newRow("ambiguous up to the report number")
+            << "1a2b3c4d" << 1 << "matches 2 sessions";
+        QTest::newRow("unknown prefix") << "abcd" << 1 << "No session";
+        QTest::newRow("unknown report number") << "VR-ABCDEF0123" << 1 << "No session";
+        QTest::newRow("short report number") << "VR-1A2B" << 2 << "neither";
+        QTest::newRow("three digits") << "1a2" << 2 << "neither";
+        QTest::newRow("not hex") << "1a2x" << 2 << "neither";
+    }
+
+    void idForms()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, status);
+        QFETCH(QString, found);
+        const Run run = results({"show", "--json", id});
+        QCOMPARE(run.status, status);
+        if (status == 0) {
+            QCOMPARE(QJsonDocument::fromJson(run.out).object().value("id").toString(), found);
+            return;
+        }
+        // One line that says why, and nothing on standard output.
+        QVERIFY2(run.err.startsWith("vrc-cli: ") && run.err.count('\n') == 1
+                     && run.err.contains(found.toUtf8()),
+                 run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("bad date") << QStringList {"list", "--since", "2026-02-30"};
+        QTest::newRow("not a date") << QStringList {"list", "--since", "yesterday"};
+        QTest::newRow("a time without its date") << QStringList {"list", "--since", "T10:00"};
+        QTest::newRow("empty UUT") << QStringList {"list", "--uut", ""};
+        QTest::newRow("argument to list") << QStringList {"list", "MG-1"};
+        QTest::newRow("no ID") << QStringList {"show"};
+        QTest::newRow("two IDs") << QStringList {"show", "7777", "1a2b"};
+        QTest::newRow("no subcommand") << QStringList {};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Run run = results(args);
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith("vrc-cli: "), run.err.constData());
+    }
+
+    // Nothing recorded yet: an empty list, an unknown ID, and no database made.
+    void noDatabaseYet()
+    {
+        QTemporaryDir empty;
+        const Run list = results({"list", "--json"}, QStringLiteral("UTC"), empty.path());
+        QCOMPARE(list.status, 0);
+        QCOMPARE(QJsonDocument::fromJson(list.out).object(),
+                 QJsonObject({{"sessions", QJsonArray()}}));
+        QCOMPARE(results({"show", "7777"}, QStringLiteral("UTC"), empty.path()).status, 1);
+        QVERIFY(QDir(empty.path()).isEmpty());
+    }
+
+    void databaseThatCannotBeOpened_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer version") << true << "newer version";
+        QTest::newRow("not a database") << false << "not a results database";
+    }
+
+    void databaseThatCannotBeOpened()
+    {
+        QFETCH(bool, newer);
+        QFETCH(QString, message);
+        QTemporaryDir data;
+        const QString path = data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"));
+        if (newer) {
+            {
+                ResultsStore store;
+                QVERIFY(store.open(path));
+            }
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "newer");
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(
+                    QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version + 1)));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("newer");
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QVERIFY(writeAll(path, QByteArray(4096, 'x')));
+        }
+        for (const QStringList &args : {QStringList {"list"}, QStringList {"show", "7777"}}) {
+            const Run run = results(args, QStringLiteral("UTC"), data.path());
+            QCOMPARE(run.status, 1);
+            QVERIFY2(run.err.startsWith("vrc-cli: ") && run.err.count('\n') == 1
+                         && run.err.contains(message.toUtf8()),
+                     run.err.constData());
+        }
+    }
+};
+
+VRC_TEST(TestCliResults)
+#include "tst_cliresults.moc"
