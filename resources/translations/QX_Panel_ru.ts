@@ -1455,5 +1455,17 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>The points cannot be read:</source>
         <translation>Точки нельзя прочитать:</translation>
     </message>
+    <message>
+        <source>a page holds 1 to %1 sessions.</source>
+        <translation>на странице от 1 до %1 сеансов.</translation>
+    </message>
+    <message>
+        <source>The sessions cannot be looked up:</source>
+        <translation>Сеансы нельзя найти:</translation>
+    </message>
+    <message>
+        <source>a session is looked up by 1 to 32 hex digits of its UUID.</source>
+        <translation>сеанс ищут по 1–32 шестнадцатеричным цифрам его UUID.</translation>
+    </message>
 </context>
 </TS>
