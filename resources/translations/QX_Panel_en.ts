@@ -4,6 +4,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Лаборатория...</source>
+        <translation>Laboratory...</translation>
+    </message>
+    <message>
         <source>Поверка</source>
         <translation>Verification</translation>
     </message>

@@ -1468,4 +1468,23 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>сеанс ищут по 1–32 шестнадцатеричным цифрам его UUID.</translation>
     </message>
 </context>
+<context>
+    <name>LabDialog</name>
+    <message>
+        <source>Laboratory</source>
+        <translation>Лаборатория</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>The laboratory could not be saved in %1: %2</source>
+        <translation>Не удалось сохранить данные лаборатории в %1: %2</translation>
+    </message>
+</context>
 </TS>

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/labdialog.h"
 #include "app/qversiondialog.h"
 #include "app/verificationcontroller.h"
 #include "common/prompts.h"
@@ -54,6 +55,10 @@ MainWindow::MainWindow(QWidget *parent)
     // arrow keys; on the panel page they belong to the panel.
     ui->tabs->tabBar()->installEventFilter(this);
 
+    connect(ui->action_laboratory, &QAction::triggered, this, [this] {
+        LabDialog dialog(m_settings, this);
+        dialog.exec();
+    });
     connect(ui->fwUpdateOpenAction, &QAction::triggered, this,
             &MainWindow::onUpdateDialogAction_triggered);
     connect(ui->action_10, &QAction::triggered, this, &MainWindow::onLangRus_triggered);

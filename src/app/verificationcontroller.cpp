@@ -102,7 +102,8 @@ ResultsStore *VerificationController::store()
 
 void VerificationController::offerOpenSession()
 {
-    if (m_openSessionOffered)
+    // A session started in this run is not one left by an earlier run.
+    if (m_openSessionOffered || m_session)
         return;
     m_openSessionOffered = true;
     ResultsStore *results = store();

@@ -11,6 +11,8 @@ inline constexpr char ServicePasswordSalt[] = "/Service/passwordSalt";
 inline constexpr char ServicePasswordDigest[] = "/Service/passwordDigest";
 // The laboratory's name as verification sessions record it.
 inline constexpr char LabName[] = "/Verification/labName";
+// Its address, as the verification reports print it.
+inline constexpr char LabAddress[] = "/Verification/labAddress";
 // Whether the Verification page presses START after each reading.
 inline constexpr char AdvanceAfterReading[] = "/Verification/advanceAfterReading";
 } // namespace SettingsKeys

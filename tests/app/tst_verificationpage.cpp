@@ -3,12 +3,14 @@
 
 #include "windowrig.h"
 
+#include "app/labdialog.h"
 #include "app/pointstablemodel.h"
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
 #include "verification/resultsstore.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -203,6 +205,29 @@ private slots:
         QCOMPARE(w.ui()->tabs->currentWidget(), w.ui()->verifyPage);
         QCOMPARE(w.ui()->uutSerialEdit->text(), QStringLiteral("B-2"));
         QVERIFY(w.ui()->uutSerialEdit->isReadOnly());
+    }
+
+    // The laboratory is kept for the sessions; a session records its name.
+    void laboratoryIsKept()
+    {
+        QSettings settings = userSettings();
+        {
+            LabDialog dialog(settings);
+            dialog.nameEdit()->setText(QStringLiteral("  Metrology lab 3 "));
+            dialog.addressEdit()->setText(QStringLiteral("Tverskaya 1, Moscow"));
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        LabDialog again(settings);
+        QCOMPARE(again.nameEdit()->text(), QStringLiteral("Metrology lab 3"));
+        QCOMPARE(again.addressEdit()->text(), QStringLiteral("Tverskaya 1, Moscow"));
+
+        Window w(1, Window::SourceTexts);
+        QVERIFY(w.connect());
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        QVERIFY(page(w)->session());
+        QCOMPARE(page(w)->session()->labName, QStringLiteral("Metrology lab 3"));
     }
 };
 

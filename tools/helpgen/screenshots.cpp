@@ -1,5 +1,7 @@
 #include "screenshots.h"
 
+#include "app/pointstablemodel.h"
+#include "app/verificationcontroller.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "device/qcalibrator.h"
@@ -15,8 +17,10 @@
 #include "sim/virtualinstrument.h"
 #include "ui_fwupdate.h"
 #include "ui_mainwindow.h"
+#include "verification/resultsstore.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTranslator>
@@ -217,6 +221,50 @@ Shot firmwareShot(Scene &scene)
                  "the sample firmware file accepted");
 }
 
+// Types into a field as the keyboard does, so the field hears an edit.
+void type(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+}
+
+// A session on P1 with two readings taken; the program moves on by itself.
+Shot verificationShot(Scene &scene)
+{
+    Ui::MainWindow *form = scene.window.form();
+    form->tabs->setCurrentIndex(MainWindow::VerificationPage);
+    form->uutModelEdit->setText(QStringLiteral("MIC-2510"));
+    form->uutSerialEdit->setText(QStringLiteral("0412"));
+    form->customerEdit->setText(QStringLiteral("Energoservice"));
+    form->operatorEdit->setText(QStringLiteral("Ivanova"));
+    form->temperatureEdit->setText(QStringLiteral("21.5"));
+    form->humidityEdit->setText(QStringLiteral("48"));
+    form->tolerancePercentEdit->setText(QStringLiteral("3"));
+    form->toleranceDigitsEdit->setText(QStringLiteral("2"));
+    form->uncertaintyEdit->setText(QStringLiteral("0.3"));
+    form->startSessionBtn->click();
+    scene.press(KeyShift);
+    scene.press(KeyM); // P1
+    scene.press(KeyStart);
+    form->readingUnitBox->setCurrentIndex(1); // MOhm
+    for (const QString &reading : {QStringLiteral("1.01"), QStringLiteral("10.2")}) {
+        type(form->readingEdit, reading);
+        scene.settle();
+    }
+    VerificationController *page = scene.window.verification();
+    const Shot shot
+        = check(scene, &scene.window, page->session() && page->pointsModel()->rowCount() == 2,
+                "a session on P1 with two readings");
+    // Closed, so that no later window is offered to continue it.
+    if (page->session() && page->store())
+        page->store()->abandonSession(page->session()->id, QDateTime::currentDateTimeUtc());
+    return shot;
+}
+
 } // namespace
 
 bool takeScreenshots(MainWindow::Language language, const QString &firmwareFile,
@@ -235,6 +283,7 @@ bool takeScreenshots(MainWindow::Language language, const QString &firmwareFile,
         {QStringLiteral("programming.png"), programmingShot},
         {QStringLiteral("service.png"), serviceShot},
         {QStringLiteral("firmware.png"), firmwareShot},
+        {QStringLiteral("verification.png"), verificationShot},
     };
     bool ok = true;
     for (const auto &[name, shoot] : scenes) {
