@@ -4,6 +4,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Журнал поверок...</source>
+        <translation>Verification history...</translation>
+    </message>
+    <message>
         <source>Лаборатория...</source>
         <translation>Laboratory...</translation>
     </message>

@@ -1487,4 +1487,134 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Не удалось сохранить данные лаборатории в %1: %2</translation>
     </message>
 </context>
+<context>
+    <name>SessionListModel</name>
+    <message>
+        <source>open</source>
+        <translation>открыт</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>завершён</translation>
+    </message>
+    <message>
+        <source>abandoned</source>
+        <translation>прерван</translation>
+    </message>
+    <message>
+        <source>withdrawn</source>
+        <translation>отозван</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>годен</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>НЕ ГОДЕН</translation>
+    </message>
+    <message>
+        <source>Started</source>
+        <translation>Начат</translation>
+    </message>
+    <message>
+        <source>UUT model</source>
+        <translation>Модель СИ</translation>
+    </message>
+    <message>
+        <source>Serial number</source>
+        <translation>Заводской номер</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Заказчик</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Итог</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>по</translation>
+    </message>
+    <message>
+        <source>Withdraw</source>
+        <translation>Отозвать</translation>
+    </message>
+    <message>
+        <source>Verification history</source>
+        <translation>Журнал поверок</translation>
+    </message>
+    <message>
+        <source>Reason for withdrawing the chosen verification</source>
+        <translation>Причина отзыва выбранной поверки</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Pass</source>
+        <translation>Годен</translation>
+    </message>
+    <message>
+        <source>Fail</source>
+        <translation>Не годен</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Открытые</translation>
+    </message>
+    <message>
+        <source>UUT serial number</source>
+        <translation>Заводской номер СИ</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Заказчик</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Итог</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Choose a session to see its points.</source>
+        <translation>Выберите сеанс, чтобы увидеть его точки.</translation>
+    </message>
+    <message>
+        <source>%1, serial number %2, customer %3. Operator %4. Reference %5, serial number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.</source>
+        <translation>%1, заводской номер %2, заказчик %3. Поверитель %4. Эталон %5, серийный номер %6, микропрограмма %7. Допуск ±(%8 % + %9 ед. мл. разряда). %10: %11.</translation>
+    </message>
+    <message>
+        <source>Withdrawn: %1</source>
+        <translation>Отозван: %1</translation>
+    </message>
+    <message>
+        <source>Give the reason for withdrawing it.</source>
+        <translation>Укажите причину отзыва.</translation>
+    </message>
+    <message>
+        <source>Withdraw the verification of %1 (serial number %2)? It stays in the results, marked withdrawn, with this reason.</source>
+        <translation>Отозвать поверку %1 (заводской номер %2)? Она останется в результатах с отметкой «отозвана» и этой причиной.</translation>
+    </message>
+</context>
 </TS>

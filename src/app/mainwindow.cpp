@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/historydialog.h"
 #include "app/labdialog.h"
 #include "app/qversiondialog.h"
 #include "app/verificationcontroller.h"
@@ -15,6 +16,7 @@
 #include "panel/qmyscreen.h"
 #include "service/serialnumber.h"
 #include "ui_mainwindow.h"
+#include "verification/resultsstore.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -55,6 +57,12 @@ MainWindow::MainWindow(QWidget *parent)
     // arrow keys; on the panel page they belong to the panel.
     ui->tabs->tabBar()->installEventFilter(this);
 
+    connect(ui->action_history, &QAction::triggered, this, [this] {
+        if (ResultsStore *store = m_verification->store()) {
+            HistoryDialog dialog(store, this);
+            dialog.exec();
+        }
+    });
     connect(ui->action_laboratory, &QAction::triggered, this, [this] {
         LabDialog dialog(m_settings, this);
         dialog.exec();

@@ -36,8 +36,11 @@ VerificationController::VerificationController(Ui::MainWindow *form, QWidget *wi
 {
     ui->pointsView->setModel(m_points);
     ui->pointsView->verticalHeader()->hide();
-    ui->pointsView->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    ui->pointsView->horizontalHeader()->setStretchLastSection(true);
+    // The narrow columns as their contents, the rest share the width.
+    QHeaderView *header = ui->pointsView->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(PointsTableModel::Number, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(PointsTableModel::Voltage, QHeaderView::ResizeToContents);
     ui->advanceCheck->setChecked(
         m_settings.value(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), true).toBool());
 

@@ -3,12 +3,15 @@
 
 #include "windowrig.h"
 
+#include "app/historydialog.h"
 #include "app/labdialog.h"
 #include "app/pointstablemodel.h"
+#include "app/sessionlistmodel.h"
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
 #include "verification/resultsstore.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -228,6 +231,80 @@ private slots:
         w.ui()->startSessionBtn->click();
         QVERIFY(page(w)->session());
         QCOMPARE(page(w)->session()->labName, QStringLiteral("Metrology lab 3"));
+    }
+
+    // Finished sessions of several UUTs, the newest last, and one still open.
+    static QList<QUuid> fillHistory(ResultsStore &store, int finished)
+    {
+        QList<QUuid> ids;
+        for (int i = 0; i < finished + 1; ++i) {
+            VerificationSession session;
+            session.uutSerial = QStringLiteral("S-%1").arg(i % 3);
+            session.customer = i % 2 ? QStringLiteral("Odd") : QStringLiteral("Even");
+            session.operatorName = QStringLiteral("Petrov");
+            session.tolerancePercent = QStringLiteral("1");
+            session.vrcFirmware = QStringLiteral("2.63");
+            session.startedUtc = QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC).addSecs(60 * i);
+            if (!store.startSession(session))
+                return {};
+            // Every fifth reading is far off: that session fails.
+            const QString reading = i % 5 == 4 ? QStringLiteral("2") : QStringLiteral("1");
+            VerificationPoint point
+                = *evaluatePoint(session, 500, 100, reading, 6, session.startedUtc.addSecs(10));
+            if (!store.recordPoint(session.id, point))
+                return {};
+            if (i < finished && !store.finishSession(session.id, session.startedUtc.addSecs(30)))
+                return {};
+            ids.append(session.id);
+        }
+        return ids;
+    }
+
+    void historyFindsAndWithdraws()
+    {
+        ResultsStore store;
+        QVERIFY(store.open());
+        const QList<QUuid> ids = fillHistory(store, SessionListModel::PageSize + 49);
+        QCOMPARE(ids.size(), SessionListModel::PageSize + 50);
+        ScriptedPrompts prompts;
+        HistoryDialog history(&store);
+        SessionListModel *list = history.sessions();
+        // The first page only, newest first; the rest as the view scrolls.
+        QCOMPARE(list->rowCount(), SessionListModel::PageSize);
+        QCOMPARE(list->summary(0).session.id, ids.last());
+        QVERIFY(list->canFetchMore({}));
+        list->fetchMore({});
+        QCOMPARE(list->rowCount(), SessionListModel::PageSize + 50);
+        QVERIFY(!list->canFetchMore({}));
+
+        history.serialFilter()->setText(QStringLiteral("S-1"));
+        history.applyFilter();
+        QCOMPARE(list->rowCount(), 83); // i = 1, 4, ... 247
+        history.serialFilter()->clear();
+        history.verdictFilter()->setCurrentIndex(2); // fail
+        history.applyFilter();
+        QCOMPARE(list->rowCount(), 49); // i = 4, 9, ... 244
+        history.verdictFilter()->setCurrentIndex(3); // open
+        history.applyFilter();
+        QCOMPARE(list->rowCount(), 1);
+        QVERIFY(!history.withdrawButton()->isEnabled());
+
+        // A finished session withdrawn, with its reason kept.
+        history.verdictFilter()->setCurrentIndex(1); // pass
+        history.applyFilter();
+        history.sessionsView()->selectRow(0);
+        QCOMPARE(history.points()->rowCount(), 1);
+        QVERIFY(history.withdrawButton()->isEnabled());
+        const QUuid chosen = list->summary(0).session.id;
+        history.withdrawChosen(); // no reason: refused
+        QCOMPARE(prompts.shown.size(), 1);
+        history.reasonEdit()->setText(QStringLiteral("Wrong tolerance entered"));
+        prompts.answers = {true};
+        history.withdrawChosen();
+        std::optional<VerificationSession> kept;
+        QVERIFY(store.loadSession(chosen, kept) && kept);
+        QCOMPARE(kept->state, SessionState::Withdrawn);
+        QCOMPARE(kept->withdrawalReason, QStringLiteral("Wrong tolerance entered"));
     }
 };
 

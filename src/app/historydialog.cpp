@@ -1,0 +1,194 @@
+#include "app/historydialog.h"
+
+#include "app/pointstablemodel.h"
+#include "app/sessionlistmodel.h"
+#include "common/prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+QTableView *listView(QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+} // namespace
+
+HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_sessions(new SessionListModel(store, this))
+    , m_points(new PointsTableModel(this))
+    , m_serial(new QLineEdit(this))
+    , m_customer(new QLineEdit(this))
+    , m_fromOn(new QCheckBox(tr("From"), this))
+    , m_from(new QDateEdit(QDate::currentDate().addMonths(-1), this))
+    , m_toOn(new QCheckBox(tr("to"), this))
+    , m_to(new QDateEdit(QDate::currentDate(), this))
+    , m_verdict(new QComboBox(this))
+    , m_sessionsView(listView(this))
+    , m_pointsView(listView(this))
+    , m_details(new QLabel(this))
+    , m_reason(new QLineEdit(this))
+    , m_withdraw(new QPushButton(tr("Withdraw"), this))
+{
+    setWindowTitle(tr("Verification history"));
+    resize(820, 600);
+    for (QLineEdit *edit : {m_serial, m_customer})
+        edit->setMaxLength(80);
+    m_reason->setMaxLength(500);
+    m_reason->setPlaceholderText(tr("Reason for withdrawing the chosen verification"));
+    for (QDateEdit *date : {m_from, m_to}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    m_verdict->addItems({tr("All"), tr("Pass"), tr("Fail"), tr("Open")});
+
+    auto *filters = new QGridLayout;
+    filters->addWidget(new QLabel(tr("UUT serial number"), this), 0, 0);
+    filters->addWidget(m_serial, 0, 1);
+    filters->addWidget(new QLabel(tr("Customer"), this), 0, 2);
+    filters->addWidget(m_customer, 0, 3);
+    filters->addWidget(m_fromOn, 1, 0);
+    filters->addWidget(m_from, 1, 1);
+    filters->addWidget(m_toOn, 1, 2);
+    filters->addWidget(m_to, 1, 3);
+    filters->addWidget(new QLabel(tr("Result"), this), 0, 4);
+    filters->addWidget(m_verdict, 0, 5);
+    auto *find = new QPushButton(tr("Find"), this);
+    filters->addWidget(find, 1, 5);
+
+    m_sessionsView->setModel(m_sessions);
+    m_pointsView->setModel(m_points);
+    m_pointsView->setSelectionMode(QAbstractItemView::NoSelection);
+    m_details->setWordWrap(true);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *lower = new QWidget(this);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(m_details);
+    lowerLayout->addWidget(m_pointsView);
+    auto *withdrawRow = new QHBoxLayout;
+    withdrawRow->addWidget(m_reason);
+    withdrawRow->addWidget(m_withdraw);
+    lowerLayout->addLayout(withdrawRow);
+
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(m_sessionsView);
+    split->addWidget(lower);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(split);
+    auto *close = new QPushButton(tr("Close"), this);
+    auto *closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(close);
+    layout->addLayout(closeRow);
+
+    connect(find, &QPushButton::clicked, this, &HistoryDialog::applyFilter);
+    connect(m_serial, &QLineEdit::returnPressed, this, &HistoryDialog::applyFilter);
+    connect(m_customer, &QLineEdit::returnPressed, this, &HistoryDialog::applyFilter);
+    connect(m_withdraw, &QPushButton::clicked, this, &HistoryDialog::withdrawChosen);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_sessionsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryDialog::showChosen);
+    applyFilter();
+}
+
+void HistoryDialog::applyFilter()
+{
+    SessionFilter filter;
+    filter.uutSerial = m_serial->text().trimmed();
+    filter.customer = m_customer->text().trimmed();
+    if (m_fromOn->isChecked())
+        filter.startedFrom = m_from->date().startOfDay().toUTC();
+    if (m_toOn->isChecked())
+        filter.startedBefore = m_to->date().addDays(1).startOfDay().toUTC();
+    static constexpr SessionFilter::Verdict verdicts[]
+        = {SessionFilter::Verdict::Any, SessionFilter::Verdict::Pass, SessionFilter::Verdict::Fail,
+           SessionFilter::Verdict::Open};
+    filter.verdict = verdicts[qBound(0, m_verdict->currentIndex(), 3)];
+    m_sessions->setFilter(filter);
+    if (!m_sessions->error().isEmpty())
+        prompts().warning(this, windowTitle(), m_sessions->error());
+    showChosen();
+}
+
+int HistoryDialog::chosenRow() const
+{
+    const QModelIndexList rows = m_sessionsView->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void HistoryDialog::showChosen()
+{
+    const int row = chosenRow();
+    std::optional<VerificationSession> session;
+    if (row >= 0 && !m_store->loadSession(m_sessions->summary(row).session.id, session))
+        prompts().warning(this, windowTitle(), m_store->lastError());
+    if (!session) {
+        m_points->setPoints({});
+        m_details->setText(tr("Choose a session to see its points."));
+        m_withdraw->setEnabled(false);
+        m_reason->setEnabled(false);
+        return;
+    }
+    const VerificationSession &s = *session;
+    QString text = tr("%1, serial number %2, customer %3. Operator %4. Reference %5, serial "
+                      "number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.")
+                       .arg(s.uutModel, s.uutSerial, s.customer, s.operatorName, s.vrcDesignation)
+                       .arg(s.vrcSerial)
+                       .arg(s.vrcFirmware, s.tolerancePercent)
+                       .arg(s.toleranceDigits)
+                       .arg(SessionListModel::stateText(s.state),
+                            SessionListModel::verdictText(m_sessions->summary(row).verdict));
+    if (s.state == SessionState::Withdrawn)
+        text += u' ' + tr("Withdrawn: %1").arg(s.withdrawalReason);
+    m_details->setText(text);
+    m_points->setPoints(s.points);
+    const bool finished = s.state == SessionState::Finished;
+    m_withdraw->setEnabled(finished);
+    m_reason->setEnabled(finished);
+}
+
+void HistoryDialog::withdrawChosen()
+{
+    const int row = chosenRow();
+    if (row < 0)
+        return;
+    const QString reason = m_reason->text().trimmed();
+    if (reason.isEmpty()) {
+        prompts().warning(this, windowTitle(), tr("Give the reason for withdrawing it."));
+        return;
+    }
+    const VerificationSession &s = m_sessions->summary(row).session;
+    if (!prompts().confirm(this, windowTitle(),
+                           tr("Withdraw the verification of %1 (serial number %2)? It stays in "
+                              "the results, marked withdrawn, with this reason.")
+                               .arg(s.uutModel, s.uutSerial)))
+        return;
+    if (!m_store->withdrawSession(s.id, reason, QDateTime::currentDateTimeUtc())) {
+        prompts().warning(this, windowTitle(), m_store->lastError());
+        return;
+    }
+    m_reason->clear();
+    applyFilter();
+}
