@@ -1313,6 +1313,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 <context>
     <name>PointsTableModel</name>
     <message>
+        <source>Before, %</source>
+        <translation>Ранее, %</translation>
+    </message>
+    <message>
         <source>kOhm</source>
         <translation>кОм</translation>
     </message>

@@ -20,6 +20,23 @@ void PointsTableModel::setPoints(const QList<VerificationPoint> &points)
     endResetModel();
 }
 
+void PointsTableModel::setPrevious(const QList<VerificationPoint> &points)
+{
+    beginResetModel();
+    m_previous = points;
+    m_hasPrevious = !points.isEmpty();
+    endResetModel();
+}
+
+std::optional<double> PointsTableModel::previousError(const VerificationPoint &point) const
+{
+    for (const VerificationPoint &before : m_previous)
+        if (!before.struck && before.nominal10k == point.nominal10k
+            && before.voltageV == point.voltageV)
+            return before.errorPercent;
+    return std::nullopt;
+}
+
 int PointsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_points.size());
@@ -27,7 +44,9 @@ int PointsTableModel::rowCount(const QModelIndex &parent) const
 
 int PointsTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid())
+        return 0;
+    return m_hasPrevious ? ColumnCount : Previous;
 }
 
 QString PointsTableModel::unitName(int unitPower)
@@ -81,6 +100,10 @@ QString PointsTableModel::text(const VerificationPoint &point, int column) const
         if (point.struck)
             return tr("struck out");
         return point.pass ? tr("pass") : tr("FAIL");
+    case Previous: {
+        const std::optional<double> before = previousError(point);
+        return before ? percentText(*before, true) : QStringLiteral("-");
+    }
     default:
         return {};
     }
@@ -135,6 +158,8 @@ QVariant PointsTableModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Limit, %");
     case Decision:
         return tr("Result");
+    case Previous:
+        return tr("Before, %");
     default:
         return {};
     }

@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+
 // The points of one verification session as the Verification page lists
 // them: what the VRC presented, what the UUT read, its error against its
 // limit and the decision. Struck-out points stay, marked and crossed through.
@@ -12,12 +14,27 @@ class PointsTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Number, Voltage, Nominal, Reading, Error, Limit, Decision, ColumnCount };
+    // Previous is there only while the UUT's previous verification is known.
+    enum Column {
+        Number,
+        Voltage,
+        Nominal,
+        Reading,
+        Error,
+        Limit,
+        Decision,
+        Previous,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     void setPoints(const QList<VerificationPoint> &points);
     const QList<VerificationPoint> &points() const { return m_points; }
+    // The points of the UUT's previous verification: each row shows the error
+    // it had then at the same voltage and nominal (its drift since).
+    void setPrevious(const QList<VerificationPoint> &points);
+    std::optional<double> previousError(const VerificationPoint &point) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -36,4 +53,6 @@ private:
     QString text(const VerificationPoint &point, int column) const;
 
     QList<VerificationPoint> m_points;
+    QList<VerificationPoint> m_previous;
+    bool m_hasPrevious = false;
 };

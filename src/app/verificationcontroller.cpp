@@ -120,6 +120,7 @@ void VerificationController::offerOpenSession()
                              .arg(open->uutModel, open->uutSerial, utcText(open->startedUtc));
     m_session = open;
     m_points->setPoints(m_session->points);
+    loadPrevious();
     showSessionFields();
     ui->tabs->setCurrentWidget(ui->verifyPage);
     if (!prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"))
@@ -226,6 +227,7 @@ void VerificationController::startSession()
     }
     m_session = session;
     m_points->setPoints({});
+    loadPrevious();
     m_readingBegun = false;
     setHint(tr("Session started. Type each reading of the UUT and press Enter."), false);
     refresh();
@@ -448,6 +450,27 @@ void VerificationController::offerLastValues()
         setHint(tr("Empty fields took the values of this UUT's verification of %1.")
                     .arg(utcText(last->startedUtc)),
                 false);
+}
+
+void VerificationController::loadPrevious()
+{
+    m_points->setPrevious({});
+    ResultsStore *results = store();
+    if (!results || !m_session)
+        return;
+    SessionFilter filter;
+    filter.uutSerial = m_session->uutSerial;
+    QList<SessionSummary> newest;
+    if (!results->listSessions(filter, std::nullopt, 20, newest))
+        return;
+    for (const SessionSummary &summary : newest) {
+        if (summary.session.id == m_session->id || summary.session.state != SessionState::Finished)
+            continue;
+        std::optional<VerificationSession> before;
+        if (results->loadSession(summary.session.id, before) && before)
+            m_points->setPrevious(before->points);
+        return;
+    }
 }
 
 void VerificationController::showSessionFields()

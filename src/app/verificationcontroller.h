@@ -58,6 +58,8 @@ public:
 private:
     void onReadingEdited();
     void offerLastValues();
+    // The UUT's newest finished verification before this one, for the drift column.
+    void loadPrevious();
     // The instrument the session can take points from: connected, in its
     // normal mode, and the session's own reference.
     bool referenceReady(QString *why) const;

@@ -20,6 +20,7 @@
 namespace {
 constexpr int ShiftKey = 1;
 constexpr int FirstProgramKey = 8;
+constexpr int StopKey = 2;
 
 // A fresh results database for each test.
 void removeResults()
@@ -138,6 +139,20 @@ private slots:
         QCOMPARE(kept->points.size(), 2);
         QVERIFY(kept->points.at(1).struck);
         QCOMPARE(kept->vrcSerial, quint32(VirtualInstrument::DefaultSerialNumber));
+
+        // The same UUT again: each point shows its error of last time.
+        QCOMPARE(page(w)->pointsModel()->columnCount(), int(PointsTableModel::Previous));
+        w.ui()->startSessionBtn->click();
+        QCOMPARE(page(w)->session()->state, SessionState::Open);
+        QCOMPARE(page(w)->pointsModel()->columnCount(), int(PointsTableModel::ColumnCount));
+        press(w, {StopKey, FirstProgramKey, Protocol::StartKeyCode}); // P1 from its start
+        QVERIFY(page(w)->presentedPoint() == first);
+        typeExactReading(w);
+        QVERIFY2(page(w)->pointsModel()->rowCount() == 1,
+                 qPrintable(w.ui()->pointHintLabel->text()));
+        const QModelIndex drift = page(w)->pointsModel()->index(0, PointsTableModel::Previous);
+        QCOMPARE(drift.data().toString(),
+                 PointsTableModel::percentText(recorded.errorPercent, true));
     }
 
     void goesOnOnlyWithItsOwnInstrument()
