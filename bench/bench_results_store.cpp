@@ -24,6 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include <cstdio>
 
 namespace {
@@ -264,10 +268,46 @@ void openAndList(benchmark::State &state)
     run.report(1.2);
 }
 
+// The history window's first page: the newest 200 sessions of the whole
+// store with their verdicts, what it shows when it opens. Budget: within one
+// frame at 60 Hz (ratio = median / 16.7 ms); the rest is read as it scrolls.
+void historyFirstPage(benchmark::State &state)
+{
+    constexpr double FrameMs = 1000.0 / 60;
+    const QString &path = LargeDatabase::path();
+    ResultsStore store;
+    if (!store.open(path)) {
+        state.SkipWithError("the large database does not open");
+        return;
+    }
+    std::vector<double> times;
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QList<SessionSummary> page;
+        if (!store.listSessions(SessionFilter(), std::nullopt, 200, page)) {
+            state.SkipWithError("the history cannot be listed");
+            return;
+        }
+        rows = page.size();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        times.push_back(took.count());
+        state.SetIterationTime(took.count());
+    }
+    if (rows != 200)
+        state.SkipWithError("the first page is not 200 sessions");
+    std::sort(times.begin(), times.end());
+    const double medianMs = times[times.size() / 2] * 1000;
+    state.counters["page_ms"] = medianMs;
+    state.counters["ratio"] = medianMs / FrameMs;
+    state.counters["budget"] = 1;
+}
+
 } // namespace
 
 BENCHMARK(recordPoint)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(100);
 BENCHMARK(openAndList)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(historyFirstPage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 int main(int argc, char **argv)
 {
