@@ -11,9 +11,10 @@ constexpr int ReportNumberDigits = 10;
 constexpr int FewestDigits = 4;
 constexpr int UuidDigits = 32;
 
+// ASCII only: QChar::isDigit() takes the digits of every script.
 bool isHexDigit(QChar c)
 {
-    return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 bool allHex(QStringView text)

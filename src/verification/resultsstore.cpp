@@ -138,8 +138,9 @@ QString idTextPrefix(const QString &hex)
 
 bool isHexDigits(const QString &text)
 {
+    // ASCII only: QChar::isDigit() takes the digits of every script.
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     });
 }
 

@@ -296,6 +296,8 @@ private slots:
         QTest::newRow("short report number") << "VR-1A2B" << 2 << "neither";
         QTest::newRow("three digits") << "1a2" << 2 << "neither";
         QTest::newRow("not hex") << "1a2x" << 2 << "neither";
+        QTest::newRow("digits of another script")
+            << QStringLiteral("\u0661\u0662\u0663\u0664") << 2 << "neither";
     }
 
     void idForms()

@@ -723,8 +723,8 @@ private slots:
         QVERIFY(store.open(m_path));
         QList<QUuid> ids;
         for (const char *prefix :
-             {"", "1a2b-3c", "{1a2b", "1a2g", "%", "1a2b3c4d5e01400080000000000000000"}) {
-            QVERIFY2(!store.findSessionsByIdPrefix(QLatin1String(prefix), ids), prefix);
+             {"", "1a2b-3c", "{1a2b", "1a2g", "%", "1a2b3c4d5e01400080000000000000000", "١٢٣٤"}) {
+            QVERIFY2(!store.findSessionsByIdPrefix(QString::fromUtf8(prefix), ids), prefix);
             QVERIFY(store.lastError().contains(QStringLiteral("hex digits")));
         }
     }
