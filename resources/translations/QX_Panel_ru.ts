@@ -1514,6 +1514,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>программа P%1 «%2» эталона</translation>
     </message>
     <message>
+        <source>program P%1 of the reference</source>
+        <translation>программа P%1 эталона</translation>
+    </message>
+    <message>
         <source>Direct measurement: the UUT measures the resistance the reference presents and its reading is compared with the nominal; %1.</source>
         <translation>Прямое измерение: СИ измеряет сопротивление, воспроизводимое эталоном, и его показание сравнивается с номиналом; %1.</translation>
     </message>
@@ -1790,6 +1794,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The report could not be drawn.</source>
         <translation>Протокол не удалось сформировать.</translation>
+    </message>
+    <message>
+        <source>The report is drawn with Qt Widgets: the program must run a QApplication.</source>
+        <translation>Протокол рисуется средствами Qt Widgets: программа должна работать с QApplication.</translation>
     </message>
     <message>
         <source>The report %1 could not be written: %2</source>

@@ -112,7 +112,9 @@ QChart *createErrorChart(const VerificationSession &session)
     double extent = 0;
     bool any = false;
     for (const VerificationPoint &p : session.points) {
-        if (p.struck || p.nominal10k <= 0)
+        // A record edited by hand may hold what no axis can show.
+        if (p.struck || p.nominal10k <= 0 || !std::isfinite(p.errorPercent)
+            || !std::isfinite(p.limitPercent))
             continue;
         byVoltage[p.voltageV.value_or(-1)].append(&p);
         band[p.nominal10k] = std::max(band.value(p.nominal10k), p.limitPercent);
@@ -165,7 +167,7 @@ QChart *createErrorChart(const VerificationSession &session)
         series->setBorderColor(SeriesColours[style]);
         series->setMarkerShape(SeriesShapes[style]);
         series->setMarkerSize(7);
-        for (const VerificationPoint *p : it.value()) {
+        for (const VerificationPoint *p : std::as_const(it.value())) {
             series->append(logOhms(p->nominal10k), p->errorPercent);
             if (!p->pass)
                 outside->append(logOhms(p->nominal10k), p->errorPercent);

@@ -52,10 +52,9 @@ void heading(QTextCursor &cursor, const QString &text, QList<ReportBody::KeepTog
     keeps.append({cursor.block().position(), -1});
 }
 
-void paragraph(QTextCursor &cursor, const QString &text,
-               const QTextCharFormat &format = QTextCharFormat(), qreal top = 3)
+void paragraph(QTextCursor &cursor, const QString &text)
 {
-    cursor.insertBlock(blockFormat(top, 3), format);
+    cursor.insertBlock(blockFormat(3, 3), QTextCharFormat());
     cursor.insertText(text);
 }
 
@@ -183,17 +182,17 @@ QString ReportBody::orNotStated(const QString &text) const
 QString ReportBody::toleranceText() const
 {
     return tr("±(%1 % of reading + %2 digits)")
-        .arg(m_session.tolerancePercent)
-        .arg(m_session.toleranceDigits);
+        .arg(m_session.tolerancePercent, QString::number(m_session.toleranceDigits));
 }
 
 QString ReportBody::methodText() const
 {
+    const QString name = m_session.programName.trimmed();
     const QString steps = m_session.isManual()
         ? tr("resistances applied by hand on the reference (no program)")
-        : tr("program P%1 \"%2\" of the reference")
-              .arg(m_session.programSlot)
-              .arg(m_session.programName.trimmed());
+        : name.isEmpty() ? tr("program P%1 of the reference").arg(m_session.programSlot)
+                         : tr("program P%1 \"%2\" of the reference")
+                               .arg(QString::number(m_session.programSlot), name);
     return tr("Direct measurement: the UUT measures the resistance the reference presents and its "
               "reading is compared with the nominal; %1.")
         .arg(steps);
@@ -201,11 +200,10 @@ QString ReportBody::methodText() const
 
 QString ReportBody::referenceText() const
 {
+    // One arg() for all: a typed text holding "%2" stays as it is.
     return tr("%1, serial number %2, firmware %3, settings byte sum %4")
-        .arg(orNotStated(m_session.vrcDesignation))
-        .arg(m_session.vrcSerial)
-        .arg(orNotStated(m_session.vrcFirmware))
-        .arg(m_session.vrcImageSum);
+        .arg(orNotStated(m_session.vrcDesignation), QString::number(m_session.vrcSerial),
+             orNotStated(m_session.vrcFirmware), QString::number(m_session.vrcImageSum));
 }
 
 QString ReportBody::conditionsText() const
@@ -429,8 +427,7 @@ void ReportBody::conformity(QTextCursor &cursor, Keeps &keeps) const
     case Verdict::Pass:
         verdict = tr("PASS");
         statement = tr("The UUT conforms to its tolerance %1 at all %2 points counted.")
-                        .arg(toleranceText())
-                        .arg(counted);
+                        .arg(toleranceText(), QString::number(counted));
         colour = PassColour;
         break;
     case Verdict::Fail: {
@@ -440,10 +437,8 @@ void ReportBody::conformity(QTextCursor &cursor, Keeps &keeps) const
         verdict = tr("FAIL");
         statement = tr("The UUT does not conform to its tolerance %1: %2 of %3 points counted lie "
                        "outside the limit (points %4).")
-                        .arg(toleranceText())
-                        .arg(failing.size())
-                        .arg(counted)
-                        .arg(list);
+                        .arg(toleranceText(), QString::number(failing.size()),
+                             QString::number(counted), list);
         colour = FailColour;
         break;
     }

@@ -6,6 +6,7 @@
 #include "reports/reportnumber.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,10 @@ public:
         return tr("Only a finished or withdrawn verification has a report.");
     }
     static QString cannotDraw() { return tr("The report could not be drawn."); }
+    static QString needsApplication()
+    {
+        return tr("The report is drawn with Qt Widgets: the program must run a QApplication.");
+    }
     static QString cannotWrite(const QString &path, const QString &reason)
     {
         return tr("The report %1 could not be written: %2")
@@ -331,6 +336,12 @@ bool writeSessionReport(const VerificationSession &session, const ReportContext 
     QString &reason = error ? *error : ignored;
     if (session.state != SessionState::Finished && session.state != SessionState::Withdrawn) {
         reason = SessionReport::notReportable();
+        return false;
+    }
+    // Qt Charts draws with graphics widgets, which need one; a plain
+    // QCoreApplication would abort the process instead of failing here.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        reason = SessionReport::needsApplication();
         return false;
     }
     QByteArray pdf;

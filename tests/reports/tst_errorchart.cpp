@@ -9,6 +9,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -90,11 +91,14 @@ private slots:
         QCOMPARE(x->max(), 7.0);
     }
 
+    // Struck points, and values no axis can show (a record edited by hand),
+    // leave nothing to plot.
     void emptySessionGivesAnEmptyChart()
     {
-        VerificationSession s = Sessions::finished(2);
-        for (VerificationPoint &p : s.points)
-            p.struck = true;
+        VerificationSession s = Sessions::finished(3);
+        s.points[0].struck = true;
+        s.points[1].errorPercent = std::numeric_limits<double>::quiet_NaN();
+        s.points[2].limitPercent = std::numeric_limits<double>::infinity();
         const std::unique_ptr<QChart> chart(createErrorChart(s));
         QVERIFY(chart->series().isEmpty());
         QCOMPARE(chart->axes().size(), 2);
