@@ -10,7 +10,9 @@
 #include <QtCharts/QValueAxis>
 
 #include <QMap>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -91,7 +93,7 @@ QValueAxis *errorAxis(double extent)
     const double top = niceCeiling(extent > 0 ? extent * 1.15 : 1.0);
     axis->setRange(-top, top);
     axis->setTickCount(5);
-    axis->setLabelFormat(QStringLiteral("%.3g"));
+    axis->setLabelFormat(QStringLiteral("%g"));
     axis->setTitleText(ErrorChart::errorTitle());
     return axis;
 }
