@@ -1621,4 +1621,352 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Отозвать поверку %1 (заводской номер %2)? Она останется в результатах с отметкой «отозвана» и этой причиной.</translation>
     </message>
 </context>
+<context>
+    <name>ErrorChart</name>
+    <message>
+        <source>Limit (±)</source>
+        <translation>Допуск (±)</translation>
+    </message>
+    <message>
+        <source>Outside the limit</source>
+        <translation>Вне допуска</translation>
+    </message>
+    <message>
+        <source>Nominal (logarithmic scale)</source>
+        <translation>Номинал (логарифмическая шкала)</translation>
+    </message>
+    <message>
+        <source>Error, %</source>
+        <translation>Погрешность, %</translation>
+    </message>
+</context>
+<context>
+    <name>ReportBody</name>
+    <message>
+        <source>Verification report</source>
+        <translation>Протокол поверки</translation>
+    </message>
+    <message>
+        <source>UUT: %1, serial number %2</source>
+        <translation>СИ: %1, заводской номер %2</translation>
+    </message>
+    <message>
+        <source>Report %1, page %2 of %3</source>
+        <translation>Протокол %1, стр. %2 из %3</translation>
+    </message>
+    <message>
+        <source>WITHDRAWN %1: %2</source>
+        <translation>ОТОЗВАН %1: %2</translation>
+    </message>
+    <message>
+        <source>WITHDRAWN</source>
+        <translation>ОТОЗВАН</translation>
+    </message>
+    <message>
+        <source>not stated</source>
+        <translation>не указано</translation>
+    </message>
+    <message>
+        <source>±(%1 % of reading + %2 digits)</source>
+        <translation>±(%1 % от показания + %2 ед. мл. разряда)</translation>
+    </message>
+    <message>
+        <source>resistances applied by hand on the reference (no program)</source>
+        <translation>сопротивления устанавливались на эталоне вручную (без программы)</translation>
+    </message>
+    <message>
+        <source>program P%1 &quot;%2&quot; of the reference</source>
+        <translation>программа P%1 «%2» эталона</translation>
+    </message>
+    <message>
+        <source>program P%1 of the reference</source>
+        <translation>программа P%1 эталона</translation>
+    </message>
+    <message>
+        <source>Direct measurement: the UUT measures the resistance the reference presents and its reading is compared with the nominal; %1.</source>
+        <translation>Прямое измерение: СИ измеряет сопротивление, воспроизводимое эталоном, и его показание сравнивается с номиналом; %1.</translation>
+    </message>
+    <message>
+        <source>%1, serial number %2, firmware %3, settings byte sum %4</source>
+        <translation>%1, серийный номер %2, микропрограмма %3, контрольная сумма настроек %4</translation>
+    </message>
+    <message>
+        <source>not recorded</source>
+        <translation>не записаны</translation>
+    </message>
+    <message>
+        <source>temperature not recorded</source>
+        <translation>температура не записана</translation>
+    </message>
+    <message>
+        <source>temperature %1 °C</source>
+        <translation>температура %1 °C</translation>
+    </message>
+    <message>
+        <source>relative humidity not recorded</source>
+        <translation>относительная влажность не записана</translation>
+    </message>
+    <message>
+        <source>relative humidity %1 %</source>
+        <translation>относительная влажность %1 %</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>№ %1</translation>
+    </message>
+    <message>
+        <source>This report was withdrawn on %1 and no longer attests the item's conformity. Reason: %2</source>
+        <translation>Протокол отозван %1 и больше не подтверждает соответствие СИ. Причина: %2</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Заказчик</translation>
+    </message>
+    <message>
+        <source>Item verified (UUT)</source>
+        <translation>Поверяемое СИ</translation>
+    </message>
+    <message>
+        <source>%1, serial number %2</source>
+        <translation>%1, заводской номер %2</translation>
+    </message>
+    <message>
+        <source>UUT tolerance</source>
+        <translation>Допуск СИ</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Методика</translation>
+    </message>
+    <message>
+        <source>Reference (traceability)</source>
+        <translation>Эталон (прослеживаемость)</translation>
+    </message>
+    <message>
+        <source>VRC programmable resistance calibrator %1</source>
+        <translation>программируемый калибратор сопротивления серии ЖВ %1</translation>
+    </message>
+    <message>
+        <source>Expanded uncertainty of the reference</source>
+        <translation>Расширенная неопределённость эталона</translation>
+    </message>
+    <message>
+        <source>%1 % (k = 2)</source>
+        <translation>%1 % (k = 2)</translation>
+    </message>
+    <message>
+        <source>Conditions</source>
+        <translation>Условия поверки</translation>
+    </message>
+    <message>
+        <source>Verification started</source>
+        <translation>Начало поверки</translation>
+    </message>
+    <message>
+        <source>Verification finished</source>
+        <translation>Окончание поверки</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Поверитель</translation>
+    </message>
+    <message>
+        <source>Report issued</source>
+        <translation>Дата выдачи протокола</translation>
+    </message>
+    <message>
+        <source>Previous verification</source>
+        <translation>Предыдущая поверка</translation>
+    </message>
+    <message>
+        <source>report %1 of %2</source>
+        <translation>протокол %1 от %2</translation>
+    </message>
+    <message>
+        <source>Particulars</source>
+        <translation>Сведения</translation>
+    </message>
+    <message>
+        <source>Results</source>
+        <translation>Результаты</translation>
+    </message>
+    <message>
+        <source>Points taken: %1; struck out (shown struck through, not counted): %2; outside the limit: %3. Error = (reading − nominal) / nominal × 100 %; the limit is the UUT's tolerance at the reading, in % of the nominal.</source>
+        <translation>Снято точек: %1; вычеркнуто (показаны зачёркнутыми, не учитываются): %2; вне допуска: %3. Погрешность = (показание − номинал) / номинал × 100 %; допуск — предел допускаемой погрешности СИ при данном показании, в % от номинала.</translation>
+    </message>
+    <message>
+        <source>&quot;Previous&quot; is the error at the same voltage and nominal in report %1.</source>
+        <translation>«Ранее» — погрешность при том же напряжении и номинале по протоколу %1.</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Nominal</source>
+        <translation>Номинал</translation>
+    </message>
+    <message>
+        <source>Reading</source>
+        <translation>Показание</translation>
+    </message>
+    <message>
+        <source>Error, %</source>
+        <translation>Погр., %</translation>
+    </message>
+    <message>
+        <source>Limit, %</source>
+        <translation>Допуск, %</translation>
+    </message>
+    <message>
+        <source>Previous, %</source>
+        <translation>Ранее, %</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Итог</translation>
+    </message>
+    <message>
+        <source>Test voltage: %1</source>
+        <translation>Испытательное напряжение: %1</translation>
+    </message>
+    <message>
+        <source>Statement of conformity</source>
+        <translation>Заключение о соответствии</translation>
+    </message>
+    <message>
+        <source>simple acceptance: a point passes when |error| ≤ limit; the UUT conforms when every point counted passes. The reference's uncertainty is stated above and is not deducted from the limit.</source>
+        <translation>простое принятие: точка годна, если |погрешность| ≤ допуска; СИ соответствует, если годны все учитываемые точки. Неопределённость эталона указана выше и из допуска не вычитается.</translation>
+    </message>
+    <message>
+        <source>Decision rule: %1</source>
+        <translation>Правило принятия решения: %1</translation>
+    </message>
+    <message>
+        <source>PASS</source>
+        <translation>ГОДЕН</translation>
+    </message>
+    <message>
+        <source>The UUT conforms to its tolerance %1 at all %2 points counted.</source>
+        <translation>СИ соответствует допуску %1 во всех учитываемых точках (%2).</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>НЕ ГОДЕН</translation>
+    </message>
+    <message>
+        <source>The UUT does not conform to its tolerance %1: %2 of %3 points counted lie outside the limit (points %4).</source>
+        <translation>СИ не соответствует допуску %1: %2 из %3 учитываемых точек вне допуска (точки %4).</translation>
+    </message>
+    <message>
+        <source>NO VERDICT</source>
+        <translation>БЕЗ ЗАКЛЮЧЕНИЯ</translation>
+    </message>
+    <message>
+        <source>No point counts: no statement of conformity can be made.</source>
+        <translation>Нет учитываемых точек: заключение о соответствии невозможно.</translation>
+    </message>
+    <message>
+        <source>Overall verdict: </source>
+        <translation>Результат поверки: </translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>Примечания</translation>
+    </message>
+    <message>
+        <source>The results relate only to the item verified.</source>
+        <translation>Результаты относятся только к поверенному СИ.</translation>
+    </message>
+    <message>
+        <source>This report shall not be reproduced except in full without the written approval of the laboratory.</source>
+        <translation>Частичное воспроизведение протокола без письменного разрешения лаборатории не допускается.</translation>
+    </message>
+    <message>
+        <source>Signatures</source>
+        <translation>Подписи</translation>
+    </message>
+    <message>
+        <source>Name and position</source>
+        <translation>Ф. И. О. и должность</translation>
+    </message>
+    <message>
+        <source>Signature and date</source>
+        <translation>Подпись и дата</translation>
+    </message>
+    <message>
+        <source>Verified by (operator)</source>
+        <translation>Поверку выполнил (поверитель)</translation>
+    </message>
+    <message>
+        <source>Authorised by</source>
+        <translation>Протокол утвердил</translation>
+    </message>
+    <message>
+        <source>End of report</source>
+        <translation>Конец протокола</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWords</name>
+    <message>
+        <source>kΩ</source>
+        <translation>кОм</translation>
+    </message>
+    <message>
+        <source>MΩ</source>
+        <translation>МОм</translation>
+    </message>
+    <message>
+        <source>GΩ</source>
+        <translation>ГОм</translation>
+    </message>
+    <message>
+        <source>TΩ</source>
+        <translation>ТОм</translation>
+    </message>
+    <message>
+        <source>Ω</source>
+        <translation>Ом</translation>
+    </message>
+    <message>
+        <source>%1 V</source>
+        <translation>%1 В</translation>
+    </message>
+    <message>
+        <source>no test voltage</source>
+        <translation>без напряжения</translation>
+    </message>
+    <message>
+        <source>struck out</source>
+        <translation>вычеркнута</translation>
+    </message>
+    <message>
+        <source>pass</source>
+        <translation>годен</translation>
+    </message>
+    <message>
+        <source>FAIL</source>
+        <translation>НЕ ГОДЕН</translation>
+    </message>
+</context>
+<context>
+    <name>SessionReport</name>
+    <message>
+        <source>Only a finished or withdrawn verification has a report.</source>
+        <translation>Протокол составляется только для завершённой или отозванной поверки.</translation>
+    </message>
+    <message>
+        <source>The report could not be drawn.</source>
+        <translation>Протокол не удалось сформировать.</translation>
+    </message>
+    <message>
+        <source>The report is drawn with Qt Widgets: the program must run a QApplication.</source>
+        <translation>Протокол рисуется средствами Qt Widgets: программа должна работать с QApplication.</translation>
+    </message>
+    <message>
+        <source>The report %1 could not be written: %2</source>
+        <translation>Не удалось записать протокол %1: %2</translation>
+    </message>
+</context>
 </TS>

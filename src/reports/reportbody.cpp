@@ -1,0 +1,487 @@
+#include "reports/reportbody.h"
+
+#include "reports/reportnumber.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <QMap>
+#include <numeric>
+
+namespace {
+
+const QColor Rule(170, 170, 170);
+const QColor Shade(236, 236, 236);
+const QColor GroupShade(218, 226, 238);
+const QColor Muted(95, 95, 95);
+const QColor FailColour(0xc0, 0x1c, 0x1c);
+const QColor FailShade(253, 232, 232);
+const QColor PassColour(0x1b, 0x7a, 0x2e);
+const QColor StruckColour(140, 140, 140);
+
+// At most this many failing point numbers are listed in the statement.
+constexpr int ListedFailures = 20;
+
+QTextCharFormat textFormat(qreal pointSize = 0, bool bold = false, const QColor &colour = {})
+{
+    QTextCharFormat format;
+    if (pointSize > 0)
+        format.setFontPointSize(pointSize);
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    if (colour.isValid())
+        format.setForeground(colour);
+    return format;
+}
+
+QTextBlockFormat blockFormat(qreal top, qreal bottom, Qt::Alignment align = Qt::AlignLeft)
+{
+    QTextBlockFormat format;
+    format.setTopMargin(top);
+    format.setBottomMargin(bottom);
+    format.setAlignment(align);
+    return format;
+}
+
+// A heading stays on the page of what follows it.
+void heading(QTextCursor &cursor, const QString &text, QList<ReportBody::KeepTogether> &keeps)
+{
+    cursor.insertBlock(blockFormat(12, 4), textFormat(11, true));
+    cursor.insertText(text);
+    keeps.append({cursor.block().position(), -1});
+}
+
+void paragraph(QTextCursor &cursor, const QString &text)
+{
+    cursor.insertBlock(blockFormat(3, 3), QTextCharFormat());
+    cursor.insertText(text);
+}
+
+// A table with a thin rule under every row and no other lines.
+QTextTable *insertTable(QTextCursor &cursor, int rows, const QList<qreal> &widths, int headerRows)
+{
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellSpacing(0);
+    format.setCellPadding(2.5);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setTopMargin(4);
+    format.setBottomMargin(6);
+    format.setHeaderRowCount(headerRows);
+    QList<QTextLength> constraints;
+    for (qreal w : widths)
+        constraints.append(QTextLength(QTextLength::PercentageLength, w));
+    format.setColumnWidthConstraints(constraints);
+    QTextTable *table = cursor.insertTable(rows, int(widths.size()), format);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < table->columns(); ++column) {
+            QTextTableCell cell = table->cellAt(row, column);
+            QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+            cellFormat.setBottomBorder(0.6);
+            cellFormat.setBottomBorderBrush(Rule);
+            cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            cell.setFormat(cellFormat);
+        }
+    return table;
+}
+
+void setCell(QTextTable *table, int row, int column, const QString &text,
+             const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft)
+{
+    QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setAlignment(align);
+    cursor.setBlockFormat(block);
+    cursor.insertText(text, format);
+}
+
+void shadeRow(QTextTable *table, int row, const QColor &colour)
+{
+    for (int column = 0; column < table->columns(); ++column) {
+        QTextTableCell cell = table->cellAt(row, column);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setBackground(colour);
+        cell.setFormat(format);
+    }
+}
+
+} // namespace
+
+ReportBody::ReportBody(const VerificationSession &session, const ReportContext &context)
+    : m_session(session)
+    , m_context(context)
+    , m_words(context.russian)
+{
+    if (!context.previous)
+        return;
+    const auto keyOf = [](const VerificationPoint &p) {
+        return Key(p.voltageV.value_or(-1), p.nominal10k);
+    };
+    for (const VerificationPoint &p : context.previous->points)
+        if (!p.struck)
+            m_previous[keyOf(p)].append(p.errorPercent);
+    QHash<Key, int> seen;
+    for (const VerificationPoint &p : session.points) {
+        int &count = seen[keyOf(p)];
+        m_occurrence.insert(p.number, count);
+        if (!p.struck)
+            ++count;
+    }
+}
+
+QString ReportBody::title() const
+{
+    return tr("Verification report");
+}
+
+QString ReportBody::labName() const
+{
+    return m_context.labName.trimmed().isEmpty() ? m_session.labName.trimmed()
+                                                 : m_context.labName.trimmed();
+}
+
+QString ReportBody::uutLine() const
+{
+    return tr("UUT: %1, serial number %2")
+        .arg(orNotStated(m_session.uutModel), orNotStated(m_session.uutSerial));
+}
+
+QString ReportBody::pageLine(int page, int count) const
+{
+    return tr("Report %1, page %2 of %3").arg(reportNumber(m_session.id)).arg(page).arg(count);
+}
+
+QString ReportBody::withdrawalLine() const
+{
+    if (m_session.state != SessionState::Withdrawn)
+        return {};
+    return tr("WITHDRAWN %1: %2")
+        .arg(m_words.date(m_session.withdrawnUtc), orNotStated(m_session.withdrawalReason));
+}
+
+QString ReportBody::withdrawnWord()
+{
+    return tr("WITHDRAWN");
+}
+
+std::optional<double> ReportBody::previousError(const VerificationPoint &point) const
+{
+    const QList<double> errors = m_previous.value({point.voltageV.value_or(-1), point.nominal10k});
+    if (errors.isEmpty())
+        return std::nullopt;
+    return errors.at(std::min(m_occurrence.value(point.number), int(errors.size()) - 1));
+}
+
+QString ReportBody::orNotStated(const QString &text) const
+{
+    return text.trimmed().isEmpty() ? tr("not stated") : text.trimmed();
+}
+
+QString ReportBody::toleranceText() const
+{
+    return tr("±(%1 % of reading + %2 digits)")
+        .arg(m_session.tolerancePercent, QString::number(m_session.toleranceDigits));
+}
+
+QString ReportBody::methodText() const
+{
+    const QString name = m_session.programName.trimmed();
+    const QString steps = m_session.isManual()
+        ? tr("resistances applied by hand on the reference (no program)")
+        : name.isEmpty() ? tr("program P%1 of the reference").arg(m_session.programSlot)
+                         : tr("program P%1 \"%2\" of the reference")
+                               .arg(QString::number(m_session.programSlot), name);
+    return tr("Direct measurement: the UUT measures the resistance the reference presents and its "
+              "reading is compared with the nominal; %1.")
+        .arg(steps);
+}
+
+QString ReportBody::referenceText() const
+{
+    // One arg() for all: a typed text holding "%2" stays as it is.
+    return tr("%1, serial number %2, firmware %3, settings byte sum %4")
+        .arg(orNotStated(m_session.vrcDesignation), QString::number(m_session.vrcSerial),
+             orNotStated(m_session.vrcFirmware), QString::number(m_session.vrcImageSum));
+}
+
+QString ReportBody::conditionsText() const
+{
+    const QString t = m_session.temperatureC.trimmed();
+    const QString h = m_session.humidityPercent.trimmed();
+    if (t.isEmpty() && h.isEmpty())
+        return tr("not recorded");
+    QStringList parts;
+    parts.append(t.isEmpty() ? tr("temperature not recorded") : tr("temperature %1 °C").arg(t));
+    parts.append(h.isEmpty() ? tr("relative humidity not recorded")
+                             : tr("relative humidity %1 %").arg(h));
+    return parts.join(QStringLiteral(", "));
+}
+
+QList<ReportBody::KeepTogether> ReportBody::write(QTextDocument &doc,
+                                                  const QTextCharFormat &chart) const
+{
+    Keeps keeps;
+    QTextCursor cursor(&doc);
+    // One change for the layout to take in, not one per cell.
+    cursor.beginEditBlock();
+    titleBlock(cursor);
+    particulars(cursor, keeps);
+    results(cursor, chart, keeps);
+    conformity(cursor, keeps);
+    closing(cursor, keeps);
+    cursor.endEditBlock();
+    return keeps;
+}
+
+void ReportBody::titleBlock(QTextCursor &cursor) const
+{
+    cursor.setBlockFormat(blockFormat(0, 2, Qt::AlignHCenter));
+    cursor.setBlockCharFormat(textFormat(17, true));
+    cursor.insertText(title().toUpper());
+    cursor.insertBlock(blockFormat(0, 8, Qt::AlignHCenter), textFormat(12, true));
+    cursor.insertText(tr("No. %1").arg(reportNumber(m_session.id)));
+    if (!labName().isEmpty()) {
+        cursor.insertBlock(blockFormat(0, 0, Qt::AlignHCenter), textFormat(10.5, true));
+        cursor.insertText(labName());
+    }
+    if (!m_context.labAddress.trimmed().isEmpty()) {
+        cursor.insertBlock(blockFormat(0, 0, Qt::AlignHCenter), textFormat(9, false, Muted));
+        cursor.insertText(m_context.labAddress.trimmed());
+    }
+    if (m_session.state == SessionState::Withdrawn) {
+        cursor.insertBlock(blockFormat(10, 2, Qt::AlignHCenter), textFormat(13, true, FailColour));
+        cursor.insertText(withdrawnWord());
+        cursor.insertBlock(blockFormat(0, 4, Qt::AlignHCenter), textFormat(9.5, false, FailColour));
+        cursor.insertText(tr("This report was withdrawn on %1 and no longer attests the item's "
+                             "conformity. Reason: %2")
+                              .arg(m_words.dateTime(m_session.withdrawnUtc),
+                                   orNotStated(m_session.withdrawalReason)));
+    }
+}
+
+void ReportBody::particulars(QTextCursor &cursor, Keeps &keeps) const
+{
+    QList<std::pair<QString, QString>> rows = {
+        {tr("Customer"), orNotStated(m_session.customer)},
+        {tr("Item verified (UUT)"),
+         tr("%1, serial number %2")
+             .arg(orNotStated(m_session.uutModel), orNotStated(m_session.uutSerial))},
+        {tr("UUT tolerance"), toleranceText()},
+        {tr("Method"), methodText()},
+        {tr("Reference (traceability)"),
+         tr("VRC programmable resistance calibrator %1").arg(referenceText())},
+        {tr("Expanded uncertainty of the reference"),
+         m_session.uncertaintyPercent.trimmed().isEmpty()
+             ? tr("not stated")
+             : tr("%1 % (k = 2)").arg(m_session.uncertaintyPercent.trimmed())},
+        {tr("Conditions"), conditionsText()},
+        {tr("Verification started"), m_words.dateTime(m_session.startedUtc)},
+        {tr("Verification finished"), m_words.dateTime(m_session.finishedUtc)},
+        {tr("Operator"), orNotStated(m_session.operatorName)},
+        {tr("Report issued"), m_words.date(QDateTime::currentDateTimeUtc())},
+    };
+    if (m_context.previous)
+        rows.append({tr("Previous verification"),
+                     tr("report %1 of %2")
+                         .arg(reportNumber(m_context.previous->id),
+                              m_words.date(m_context.previous->finishedUtc))});
+
+    heading(cursor, tr("Particulars"), keeps);
+    QTextTable *table = insertTable(cursor, int(rows.size()), {34, 66}, 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        setCell(table, i, 0, rows[i].first, textFormat(0, false, Muted));
+        setCell(table, i, 1, rows[i].second, QTextCharFormat());
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+void ReportBody::results(QTextCursor &cursor, const QTextCharFormat &chart, Keeps &keeps) const
+{
+    QMap<int, QList<const VerificationPoint *>> groups; // no voltage (-1) first
+    int struck = 0;
+    int outside = 0;
+    for (const VerificationPoint &p : m_session.points) {
+        groups[p.voltageV.value_or(-1)].append(&p);
+        if (p.struck)
+            ++struck;
+        else if (!p.pass)
+            ++outside;
+    }
+
+    heading(cursor, tr("Results"), keeps);
+    paragraph(cursor,
+              tr("Points taken: %1; struck out (shown struck through, not counted): %2; outside "
+                 "the limit: %3. Error = (reading − nominal) / nominal × 100 %; the limit is the "
+                 "UUT's tolerance at the reading, in % of the nominal.")
+                  .arg(m_session.points.size())
+                  .arg(struck)
+                  .arg(outside));
+    if (m_context.previous)
+        paragraph(cursor,
+                  tr("\"Previous\" is the error at the same voltage and nominal in report %1.")
+                      .arg(reportNumber(m_context.previous->id)));
+
+    cursor.insertBlock(blockFormat(6, 6, Qt::AlignHCenter));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), chart);
+
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        pointsTable(cursor, it.key() < 0 ? std::nullopt : std::optional<int>(it.key()), it.value(),
+                    keeps);
+}
+
+void ReportBody::pointsTable(QTextCursor &cursor, std::optional<int> voltage,
+                             const QList<const VerificationPoint *> &points, Keeps &keeps) const
+{
+    const bool drift = m_context.previous.has_value();
+    QStringList headings
+        = {tr("No."), tr("Nominal"), tr("Reading"), tr("Error, %"), tr("Limit, %")};
+    QList<qreal> widths = {8, 19, 21, 15, 15};
+    if (drift) {
+        headings.append(tr("Previous, %"));
+        widths = {7, 17, 19, 14, 14, 14};
+    }
+    headings.append(tr("Result"));
+    widths.append(100 - std::accumulate(widths.cbegin(), widths.cend(), 0.0));
+
+    cursor.insertBlock(blockFormat(0, 0));
+    const int anchor = cursor.block().position();
+    QTextTable *table = insertTable(cursor, int(points.size()) + 2, widths, 2);
+    const int columns = table->columns();
+    // The group's title and the column headings start every page it reaches.
+    table->mergeCells(0, 0, 1, columns);
+    shadeRow(table, 0, GroupShade);
+    setCell(table, 0, 0, tr("Test voltage: %1").arg(ReportWords::voltage(voltage)),
+            textFormat(0, true));
+    shadeRow(table, 1, Shade);
+    for (int c = 0; c < columns; ++c)
+        setCell(table, 1, c, headings[c], textFormat(0, true),
+                c == 0                 ? Qt::AlignLeft
+                    : c == columns - 1 ? Qt::AlignHCenter
+                                       : Qt::AlignRight);
+
+    for (int i = 0; i < points.size(); ++i) {
+        const VerificationPoint &p = *points[i];
+        const int row = i + 2;
+        QTextCharFormat plain;
+        if (p.struck) {
+            plain.setFontStrikeOut(true);
+            plain.setForeground(StruckColour);
+        }
+        const bool failing = !p.struck && !p.pass;
+        if (failing)
+            shadeRow(table, row, FailShade);
+        QTextCharFormat judged = plain;
+        if (!p.struck) {
+            judged.setForeground(p.pass ? PassColour : FailColour);
+            judged.setFontWeight(failing ? QFont::Bold : QFont::Normal);
+        }
+        int c = 0;
+        setCell(table, row, c++, QString::number(p.number), plain);
+        setCell(table, row, c++, m_words.nominal(p.nominal10k), plain, Qt::AlignRight);
+        setCell(table, row, c++, m_words.reading(p), plain, Qt::AlignRight);
+        setCell(table, row, c++, m_words.percent(p.errorPercent, true), failing ? judged : plain,
+                Qt::AlignRight);
+        setCell(table, row, c++, QStringLiteral("±") + m_words.percent(p.limitPercent, false),
+                plain, Qt::AlignRight);
+        if (drift) {
+            const std::optional<double> before = previousError(p);
+            setCell(table, row, c++, before ? m_words.percent(*before, true) : QStringLiteral("—"),
+                    plain, Qt::AlignRight);
+        }
+        // The strike-through alone would be lost in a copy; the word says it.
+        QTextCharFormat result = judged;
+        result.setFontStrikeOut(false);
+        setCell(table, row, c, ReportWords::pointResult(p), result, Qt::AlignHCenter);
+    }
+    // The headings of a table never stand alone at the foot of a page.
+    if (!points.isEmpty())
+        keeps.append({anchor, table->cellAt(2, 0).firstPosition()});
+    cursor.movePosition(QTextCursor::End);
+}
+
+void ReportBody::conformity(QTextCursor &cursor, Keeps &keeps) const
+{
+    heading(cursor, tr("Statement of conformity"), keeps);
+    const QString rule = m_session.decisionRule == VerificationSession::SimpleAcceptance
+        ? tr("simple acceptance: a point passes when |error| ≤ limit; the UUT conforms when "
+             "every point counted passes. The reference's uncertainty is stated above and is "
+             "not deducted from the limit.")
+        : m_session.decisionRule;
+    paragraph(cursor, tr("Decision rule: %1").arg(rule));
+
+    QStringList failing;
+    int counted = 0;
+    for (const VerificationPoint &p : m_session.points) {
+        if (p.struck)
+            continue;
+        ++counted;
+        if (!p.pass)
+            failing.append(QString::number(p.number));
+    }
+    QString verdict;
+    QString statement;
+    QColor colour;
+    switch (::verdict(m_session.points)) {
+    case Verdict::Pass:
+        verdict = tr("PASS");
+        statement = tr("The UUT conforms to its tolerance %1 at all %2 points counted.")
+                        .arg(toleranceText(), QString::number(counted));
+        colour = PassColour;
+        break;
+    case Verdict::Fail: {
+        QString list = failing.mid(0, ListedFailures).join(QStringLiteral(", "));
+        if (failing.size() > ListedFailures)
+            list += QStringLiteral(", …");
+        verdict = tr("FAIL");
+        statement = tr("The UUT does not conform to its tolerance %1: %2 of %3 points counted lie "
+                       "outside the limit (points %4).")
+                        .arg(toleranceText(), QString::number(failing.size()),
+                             QString::number(counted), list);
+        colour = FailColour;
+        break;
+    }
+    case Verdict::NoPoints:
+        verdict = tr("NO VERDICT");
+        statement = tr("No point counts: no statement of conformity can be made.");
+        colour = Muted;
+        break;
+    }
+    cursor.insertBlock(blockFormat(6, 2), textFormat(12, true));
+    cursor.insertText(tr("Overall verdict: "));
+    cursor.insertText(verdict, textFormat(12, true, colour));
+    paragraph(cursor, statement);
+}
+
+void ReportBody::closing(QTextCursor &cursor, Keeps &keeps) const
+{
+    heading(cursor, tr("Remarks"), keeps);
+    paragraph(cursor, tr("The results relate only to the item verified."));
+    paragraph(cursor,
+              tr("This report shall not be reproduced except in full without the written "
+                 "approval of the laboratory."));
+
+    heading(cursor, tr("Signatures"), keeps);
+    const int signatures = keeps.last().first;
+    QTextTable *table = insertTable(cursor, 3, {34, 36, 30}, 0);
+    QTextTableFormat format = table->format();
+    format.setCellPadding(5);
+    table->setFormat(format);
+    const QString line = QStringLiteral("______________________");
+    const QTextCharFormat muted = textFormat(0, false, Muted);
+    setCell(table, 0, 1, tr("Name and position"), muted);
+    setCell(table, 0, 2, tr("Signature and date"), muted);
+    setCell(table, 1, 0, tr("Verified by (operator)"), muted);
+    setCell(table, 1, 1, orNotStated(m_session.operatorName), QTextCharFormat());
+    setCell(table, 1, 2, line, QTextCharFormat());
+    setCell(table, 2, 0, tr("Authorised by"), muted);
+    setCell(table, 2, 1, line, QTextCharFormat());
+    setCell(table, 2, 2, line, QTextCharFormat());
+    cursor.movePosition(QTextCursor::End);
+
+    cursor.insertBlock(blockFormat(18, 0, Qt::AlignHCenter), textFormat(10, true));
+    cursor.insertText(tr("End of report"));
+    // The end mark never stands alone on the last page.
+    keeps.append({signatures, cursor.block().position()});
+}

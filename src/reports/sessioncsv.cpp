@@ -1,0 +1,145 @@
+#include "reports/sessioncsv.h"
+
+#include "reports/reportnumber.h"
+#include "reports/reporttext.h"
+#include "verification/decimaltext.h"
+#include "verification/tolerance.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+// RFC 4180: a field with a separator, a quote or a line end is quoted and
+// its quotes doubled; blanks at either end are kept by quoting too.
+QString field(const QString &text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n')
+        && !text.contains(u'\r') && text.trimmed() == text)
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+// Typed text that a spreadsheet would run as a formula ("=HYPERLINK(...)" as
+// a customer's name) is kept as text by a leading apostrophe.
+QString typedText(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    return !text.isEmpty() && formulaStarts.contains(text.front()) ? u'\'' + text : text;
+}
+
+QString timeText(const QDateTime &utc)
+{
+    return utc.isValid() ? utc.toUTC().toString(TimeFormat) : QString();
+}
+
+QString unitText(int unitPower)
+{
+    switch (unitPower) {
+    case 3:
+        return QStringLiteral("kOhm");
+    case 6:
+        return QStringLiteral("MOhm");
+    case 9:
+        return QStringLiteral("GOhm");
+    case 12:
+        return QStringLiteral("TOhm");
+    default:
+        return QString::number(unitPower);
+    }
+}
+
+// The typed digits with a decimal point, whichever separator was typed.
+QString readingText(const QString &typed)
+{
+    if (readDecimal(typed, Tolerance::MaxReadingLength))
+        return QString(typed).replace(u',', u'.');
+    return typedText(typed);
+}
+
+QString number(double value)
+{
+    // The shortest text that reads back as the same double.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString verdictText(const QList<VerificationPoint> &points)
+{
+    switch (verdict(points)) {
+    case Verdict::Pass:
+        return QStringLiteral("pass");
+    case Verdict::Fail:
+        return QStringLiteral("fail");
+    case Verdict::NoPoints:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+} // namespace
+
+QByteArray sessionCsv(const VerificationSession &s)
+{
+    QStringList lines;
+    const auto identity = [&](const char *what, const QString &value) {
+        lines.append(QStringLiteral("# ") + QLatin1String(what) + u',' + field(value));
+    };
+    identity("Report", reportNumber(s.id));
+    identity("Session", s.id.toString(QUuid::WithoutBraces));
+    identity("State", stateName(s.state));
+    identity("Verdict", verdictText(s.points));
+    identity("Laboratory", typedText(s.labName));
+    identity("Customer", typedText(s.customer));
+    identity("UUT model", typedText(s.uutModel));
+    identity("UUT serial number", typedText(s.uutSerial));
+    identity("Operator", typedText(s.operatorName));
+    identity("Started (UTC)", timeText(s.startedUtc));
+    identity("Finished (UTC)", timeText(s.finishedUtc));
+    identity("Temperature (C)", typedText(s.temperatureC));
+    identity("Relative humidity (%)", typedText(s.humidityPercent));
+    identity("Tolerance (% of reading)", typedText(s.tolerancePercent));
+    identity("Tolerance (digits)", QString::number(s.toleranceDigits));
+    identity("Reference", typedText(s.vrcDesignation));
+    identity("Reference serial number", QString::number(s.vrcSerial));
+    identity("Reference firmware", typedText(s.vrcFirmware));
+    identity("Reference settings byte sum", QString::number(s.vrcImageSum));
+    identity("Reference expanded uncertainty (%; k = 2)", typedText(s.uncertaintyPercent));
+    identity("Method",
+             s.isManual() ? QStringLiteral("manual")
+                          : QStringLiteral("program P%1 %2")
+                                .arg(s.programSlot)
+                                .arg(typedText(s.programName.trimmed())));
+    identity("Decision rule", typedText(s.decisionRule));
+    if (s.state == SessionState::Withdrawn) {
+        identity("Withdrawn (UTC)", timeText(s.withdrawnUtc));
+        identity("Withdrawal reason", typedText(s.withdrawalReason));
+    }
+
+    lines.append(QStringLiteral("number,voltageV,nominalOhm,reading,unit,readingOhm,errorPercent,"
+                                "limitPercent,pass,struck,takenUtc"));
+    const QString yes = QStringLiteral("true");
+    const QString no = QStringLiteral("false");
+    for (const VerificationPoint &p : s.points) {
+        const QStringList fields = {
+            QString::number(p.number),
+            p.voltageV ? QString::number(*p.voltageV) : QString(),
+            ReportText::scaledDecimal(quint64(std::max<qint64>(p.nominal10k, 0)), 4),
+            field(readingText(p.readingText)),
+            unitText(p.readingUnitPower),
+            ReportText::readingOhmsText(p.readingText, p.readingUnitPower),
+            number(p.errorPercent),
+            number(p.limitPercent),
+            p.pass ? yes : no,
+            p.struck ? yes : no,
+            timeText(p.takenUtc),
+        };
+        lines.append(fields.join(u','));
+    }
+    // A byte-order mark: without it a spreadsheet takes UTF-8 for the
+    // system's 8-bit code page and garbles Cyrillic names.
+    return QByteArrayLiteral("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8()
+        + QByteArrayLiteral("\r\n");
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "reports/errorchart.h"
+#include "verification/session.h"
+
+#include <QString>
+
+#include <optional>
+
+// What the report needs beyond the session: the laboratory as the settings
+// name it, the language, and the UUT's previous verification for the drift.
+struct ReportContext
+{
+    QString labName; // falls back to the name recorded with the session
+    QString labAddress;
+    bool russian = false; // the interface's language
+    // The UUT's previous finished session, for the drift column; none when there is none.
+    std::optional<VerificationSession> previous;
+};
+
+// Writes the PDF report of a finished or withdrawn session to `path` through
+// saveWholeFile (common/savefile.h): whole or not at all; false with a
+// sentence in *error. The texts come through the installed translator
+// (contexts ReportBody, ReportWords, ErrorChart and SessionReport);
+// `context.russian` sets dates and decimal commas to match. An open or
+// abandoned session is refused: it is no verification to report. Needs a
+// QApplication (the chart is drawn by Qt Charts).
+bool writeSessionReport(const VerificationSession &session, const ReportContext &context,
+                        const QString &path, QString *error);
+
+// "<UUT serial>_<yyyy-MM-dd>_<report number>.pdf", the date the session
+// finished (or started, while open) in local time, cleaned of characters a
+// file system refuses and of path separators; never empty, never hidden, at
+// most 255 bytes.
+QString reportFileName(const VerificationSession &session);

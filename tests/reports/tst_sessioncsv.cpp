@@ -1,0 +1,214 @@
+#include "reports/sessioncsv.h"
+#include "sessions.h"
+#include "testmain.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+// A reader of RFC 4180 as a spreadsheet applies it: quoted fields may hold
+// separators, doubled quotes and line ends.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row.append(field);
+            field.clear();
+        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            row.append(field);
+            rows.append(row);
+            row.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+int unitPower(const QString &unit)
+{
+    static const QStringList units = {QStringLiteral("kOhm"), QStringLiteral("MOhm"),
+                                      QStringLiteral("GOhm"), QStringLiteral("TOhm")};
+    return 3 * (int(units.indexOf(unit)) + 1);
+}
+
+const QString Header = QStringLiteral("number,voltageV,nominalOhm,reading,unit,readingOhm,"
+                                      "errorPercent,limitPercent,pass,struck,takenUtc");
+
+// The session's points read back from its CSV, and its identity lines.
+struct ReadBack
+{
+    QMap<QString, QString> identity;
+    QList<VerificationPoint> points;
+    QString error;
+};
+
+ReadBack readBack(const QByteArray &csv)
+{
+    ReadBack r;
+    if (!csv.startsWith("\xEF\xBB\xBF")) {
+        r.error = QStringLiteral("no byte-order mark");
+        return r;
+    }
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(csv.mid(3)));
+    int i = 0;
+    for (; i < rows.size() && rows[i].first().startsWith(QStringLiteral("# ")); ++i) {
+        if (rows[i].size() != 2) {
+            r.error = QStringLiteral("identity line %1 has %2 fields").arg(i).arg(rows[i].size());
+            return r;
+        }
+        r.identity.insert(rows[i][0].mid(2), rows[i][1]);
+    }
+    if (i >= rows.size() || rows[i].join(u',') != Header) {
+        r.error = QStringLiteral("no header line after the identity");
+        return r;
+    }
+    for (++i; i < rows.size(); ++i) {
+        const QStringList &f = rows[i];
+        if (f.size() != 11) {
+            r.error = QStringLiteral("line %1 has %2 fields").arg(i).arg(f.size());
+            return r;
+        }
+        VerificationPoint p;
+        p.number = f[0].toInt();
+        if (!f[1].isEmpty())
+            p.voltageV = f[1].toInt();
+        p.nominal10k = f[2].toLongLong() / 10000;
+        p.readingText = f[3];
+        p.readingUnitPower = unitPower(f[4]);
+        p.readingOhms = f[5].toDouble();
+        p.errorPercent = f[6].toDouble();
+        p.limitPercent = f[7].toDouble();
+        p.pass = f[8] == QLatin1String("true");
+        p.struck = f[9] == QLatin1String("true");
+        p.takenUtc = QDateTime::fromString(f[10], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        p.takenUtc.setTimeSpec(Qt::UTC);
+        r.points.append(p);
+    }
+    return r;
+}
+
+} // namespace
+
+class TestSessionCsv : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every point comes back: number, voltage (or none), nominal, the typed
+    // digits with their unit, error, limit, verdict, the strike and the time.
+    void pointsReadBack()
+    {
+        VerificationSession s = Sessions::finished(300);
+        Sessions::makeFail(s, 7);
+        s.points[11].struck = true;
+        s.points[20].voltageV.reset();
+        Sessions::retype(s, 30, QStringLiteral("1,0026"), 6); // typed with a comma
+        const ReadBack r = readBack(sessionCsv(s));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.points.size(), s.points.size());
+        for (int i = 0; i < s.points.size(); ++i) {
+            const VerificationPoint &want = s.points[i];
+            const VerificationPoint &got = r.points[i];
+            const QByteArray where = QByteArray::number(i + 1);
+            QVERIFY2(got.number == want.number, where);
+            QVERIFY2(got.voltageV == want.voltageV, where);
+            QVERIFY2(got.nominal10k == want.nominal10k, where);
+            QVERIFY2(got.readingText == QString(want.readingText).replace(u',', u'.'), where);
+            QVERIFY2(got.readingUnitPower == want.readingUnitPower, where);
+            QVERIFY2(got.readingOhms == want.readingOhms, where);
+            QVERIFY2(got.errorPercent == want.errorPercent, where);
+            QVERIFY2(got.limitPercent == want.limitPercent, where);
+            QVERIFY2(got.pass == want.pass, where);
+            QVERIFY2(got.struck == want.struck, where);
+            QVERIFY2(got.takenUtc == want.takenUtc, where);
+        }
+        QVERIFY(!r.points[6].pass);
+        QVERIFY(r.points[11].struck);
+        QCOMPARE(r.identity.value(QStringLiteral("Report")), QStringLiteral("VR-1A2B3C4D5E"));
+        QCOMPARE(r.identity.value(QStringLiteral("Verdict")), QStringLiteral("fail"));
+        QCOMPARE(r.identity.value(QStringLiteral("State")), QStringLiteral("finished"));
+        QCOMPARE(r.identity.value(QStringLiteral("Method")), QStringLiteral("program P3 INSUL 3"));
+    }
+
+    // Text fields survive separators, quotes, line ends and Cyrillic; one
+    // that a spreadsheet would run as a formula stays text.
+    void identityFieldsAreQuoted_data()
+    {
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("plain") << "Northwind"
+                               << "Northwind";
+        QTest::newRow("comma and quotes") << "Grid, \"North\" Ltd"
+                                          << "Grid, \"North\" Ltd";
+        QTest::newRow("line ends") << "line one\r\nline two"
+                                   << "line one\r\nline two";
+        QTest::newRow("Cyrillic") << "ООО «Энергосеть»"
+                                  << "ООО «Энергосеть»";
+        QTest::newRow("blanks at the ends") << " padded "
+                                            << " padded ";
+        QTest::newRow("a formula") << "=HYPERLINK(\"http://x\")"
+                                   << "'=HYPERLINK(\"http://x\")";
+        QTest::newRow("a sign") << "+7 495"
+                                << "'+7 495";
+        QTest::newRow("an at sign") << "@SUM(A1)"
+                                    << "'@SUM(A1)";
+    }
+
+    void identityFieldsAreQuoted()
+    {
+        QFETCH(QString, customer);
+        QFETCH(QString, readBack);
+        VerificationSession s = Sessions::finished(3);
+        s.customer = customer;
+        const ReadBack r = ::readBack(sessionCsv(s));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.identity.value(QStringLiteral("Customer")), readBack);
+        QCOMPARE(r.points.size(), 3);
+    }
+
+    // The decimal point whatever the language; a withdrawn session says when and why.
+    void sameBytesInEveryLocale()
+    {
+        VerificationSession s = Sessions::finished(20);
+        s.state = SessionState::Withdrawn;
+        s.withdrawnUtc = s.finishedUtc.addDays(2);
+        s.withdrawalReason = QStringLiteral("Wrong tolerance");
+        const QByteArray plain = sessionCsv(s);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        const QByteArray russian = sessionCsv(s);
+        QLocale::setDefault(saved);
+        QCOMPARE(russian, plain);
+        QVERIFY(plain.contains("\r\n# Withdrawal reason,Wrong tolerance\r\n"));
+        QVERIFY(plain.contains("\r\n# Withdrawn (UTC),2026-03-16 12:30:00.000\r\n"));
+        // The first point: 100 kOhm at 100 V, read as typed.
+        QVERIFY2(plain.contains("\r\n1,100,100000,100.0000,kOhm,100000,0,"), plain.left(2000));
+    }
+};
+
+VRC_TEST(TestSessionCsv)
+#include "tst_sessioncsv.moc"

@@ -1,0 +1,351 @@
+#include "filesizelimit.h"
+#include "reports/reportnumber.h"
+#include "reports/sessionreport.h"
+#include "sessions.h"
+#include "testmain.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+const QString Number = QStringLiteral("VR-1A2B3C4D5E");
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of each page as pdftotext reads it (`layout`: one table row a line).
+QStringList pagesOf(const QString &pdf, bool layout = false)
+{
+    QProcess p;
+    QStringList arguments = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (layout)
+        arguments.append(QStringLiteral("-layout"));
+    p.start(QStringLiteral("pdftotext"), arguments + QStringList {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// Blanks of any kind (the report joins numbers to units with no-break
+// spaces) as one space.
+QString oneLine(QString text)
+{
+    text.replace(QChar(0x00A0), u' ');
+    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// The row of a point in the text of pdftotext -layout: its number, then its
+// nominal with a unit of ohms.
+QString rowOf(QString text, int number)
+{
+    text.replace(QChar(0x00A0), u' ');
+    const QRegularExpression row(QStringLiteral("^ *%1 +\\d[\\d.,]* \\S?(Ω|Ом) .*$").arg(number),
+                                 QRegularExpression::MultilineOption);
+    return row.match(text).captured(0);
+}
+
+ReportContext englishContext()
+{
+    ReportContext c;
+    c.labName = QStringLiteral("Harbour Metrology Laboratory");
+    c.labAddress = QStringLiteral("12 Instrument Lane, Harbour City");
+    return c;
+}
+
+// A finished session of 300 points with point 7 outside its limit and point
+// 12 struck out.
+VerificationSession longSession()
+{
+    VerificationSession s = Sessions::finished(300);
+    Sessions::makeFail(s, 7);
+    s.points[11].struck = true;
+    return s;
+}
+
+} // namespace
+
+// The PDF report as a reader and an assessor see it: every element of a
+// calibration certificate the session holds, on pages that each name the
+// report, its page and the page count.
+class TestSessionReport : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString write(const VerificationSession &s, const ReportContext &c, const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QString error;
+        if (!writeSessionReport(s, c, path, &error))
+            return QStringLiteral("failed: ") + error;
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed (Debian package poppler-utils; "
+                  "scripts/install-deps.sh installs it)");
+        QVERIFY(m_dir.isValid());
+    }
+
+    void englishReportHoldsEveryElement()
+    {
+        VerificationSession s = longSession();
+        ReportContext c = englishContext();
+        VerificationSession previous = Sessions::finished(300);
+        previous.id = QUuid(QStringLiteral("{99887766-5544-4a1b-8c2d-3e4f5a6b7c8d}"));
+        previous.finishedUtc = QDateTime(QDate(2025, 3, 1), QTime(12, 0), Qt::UTC);
+        // 10 MOhm at 100 V, twice in both sessions: each matches its own.
+        Sessions::retype(previous, 7, QStringLiteral("10.0123"), 6);
+        Sessions::retype(previous, 103, QStringLiteral("9.9800"), 6);
+        c.previous = previous;
+        const QString path = write(s, c, QStringLiteral("english.pdf"));
+        const QStringList pages = pagesOf(path);
+        QVERIFY2(pages.size() >= 5, qPrintable(path));
+        const QString all = oneLine(pages.join(u' '));
+
+        const QDateTime started = s.startedUtc.toLocalTime();
+        const QStringList elements = {
+            QStringLiteral("VERIFICATION REPORT"),
+            QStringLiteral("No. ") + Number,
+            c.labName,
+            c.labAddress,
+            QStringLiteral("Customer Northwind Grid"),
+            QStringLiteral("Tester Model IR-5000, serial number SN-778899"),
+            QStringLiteral("program P3 \"INSUL 3\" of the reference"),
+            QStringLiteral("±(0.5 % of reading + 2 digits)"),
+            started.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            s.finishedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+            QStringLiteral(
+                "VRC-R1, serial number 2405117, firmware 2.63, settings byte sum 1532871"),
+            QStringLiteral("0.05 % (k = 2)"),
+            QStringLiteral("temperature 22.5 °C, relative humidity 47 %"),
+            QStringLiteral("Operator Quill"),
+            QStringLiteral("Decision rule: simple acceptance: a point passes when |error| ≤ limit"),
+            QStringLiteral("Overall verdict: FAIL"),
+            QStringLiteral("1 of 299 points counted lie outside the limit (points 7)"),
+            QStringLiteral("Authorised by"),
+            QStringLiteral("The results relate only to the item verified."),
+            QStringLiteral("report VR-9988776655 of 2025-03-01"),
+            QStringLiteral("Test voltage: 100 V"),
+            QStringLiteral("Test voltage: 2500 V"),
+            // The chart's texts: it is drawn, not pasted as a picture.
+            QStringLiteral("Nominal (logarithmic scale)"),
+        };
+        for (const QString &e : elements)
+            QVERIFY2(all.contains(e), qPrintable(e));
+
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString page = oneLine(pages[i]);
+            const QString footer = QStringLiteral("Report %1, page %2 of %3")
+                                       .arg(Number)
+                                       .arg(i + 1)
+                                       .arg(pages.size());
+            QVERIFY2(page.contains(footer), qPrintable(footer));
+            QVERIFY2(page.contains(c.labName), qPrintable(QString::number(i + 1)));
+        }
+        // The end mark after the last line: only the footer follows it.
+        QStringList last = pages.last().split(u'\n', Qt::SkipEmptyParts);
+        const int end = int(last.indexOf(QStringLiteral("End of report")));
+        QVERIFY(end > 0);
+        QCOMPARE(last.mid(end + 1),
+                 QStringList(
+                     {QStringLiteral("UUT: Tester Model IR-5000, serial number SN-778899"),
+                      QStringLiteral("Report %1, page %2 of %2").arg(Number).arg(pages.size())}));
+        for (int i = 0; i + 1 < pages.size(); ++i)
+            QVERIFY(!pages[i].contains(QStringLiteral("End of report")));
+
+        // The rows: the failing point marked, the struck one said so, the
+        // previous error beside each point.
+        const QString table = pagesOf(path, true).join(u'\n');
+        QVERIFY(table.contains(QRegularExpression(QStringLiteral("No\\.\\s+Nominal\\s+Reading\\s+"
+                                                                 "Error, %\\s+Limit, %\\s+"
+                                                                 "Previous, %\\s+Result"))));
+        const QString failing = oneLine(rowOf(table, 7));
+        QVERIFY2(failing.contains(QStringLiteral("10 MΩ 10.3000 MΩ +3.000 ±0.517 +0.123 FAIL")),
+                 qPrintable(failing));
+        QVERIFY2(oneLine(rowOf(table, 103)).contains(QStringLiteral(" −0.200 pass")),
+                 qPrintable(rowOf(table, 103)));
+        QVERIFY2(oneLine(rowOf(table, 12)).endsWith(QStringLiteral("struck out")),
+                 qPrintable(rowOf(table, 12)));
+        for (int n : {1, 8, 150, 300})
+            QVERIFY2(oneLine(rowOf(table, n)).endsWith(QStringLiteral(" pass")),
+                     qPrintable(rowOf(table, n)));
+
+        // Vector drawing and embedded fonts: no picture in the file, the
+        // font program inside it.
+        const QByteArray pdf = contentOf(path);
+        QVERIFY(!pdf.contains("/Subtype /Image"));
+        QVERIFY(pdf.contains("/FontFile2"));
+        QVERIFY(pdf.contains("DejaVuSans"));
+    }
+
+    void russianReportIsInRussian()
+    {
+        QTranslator russian;
+        QVERIFY(russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")));
+        QCoreApplication::installTranslator(&russian);
+        VerificationSession s = longSession();
+        s.customer = QStringLiteral("ООО «Энергосеть»");
+        ReportContext c;
+        c.labName = QStringLiteral("Лаборатория метрологии");
+        c.labAddress = QStringLiteral("г. Энск, ул. Приборная, 12");
+        c.russian = true;
+        const QString path = write(s, c, QStringLiteral("russian.pdf"));
+        QCoreApplication::removeTranslator(&russian);
+
+        const QStringList pages = pagesOf(path);
+        QVERIFY2(pages.size() >= 5, qPrintable(path));
+        const QString all = oneLine(pages.join(u' '));
+        for (const QString &e :
+             {QStringLiteral("ПРОТОКОЛ ПОВЕРКИ"), QStringLiteral("ООО «Энергосеть»"), c.labAddress,
+              QStringLiteral("Результат поверки: НЕ ГОДЕН"),
+              s.startedUtc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+              QStringLiteral("Результаты относятся только к поверенному СИ."),
+              QStringLiteral("Протокол утвердил")})
+            QVERIFY2(all.contains(e), qPrintable(e));
+        for (int i = 0; i < pages.size(); ++i) {
+            const QString footer = QStringLiteral("Протокол %1, стр. %2 из %3")
+                                       .arg(Number)
+                                       .arg(i + 1)
+                                       .arg(pages.size());
+            QVERIFY2(oneLine(pages[i]).contains(footer), qPrintable(footer));
+        }
+        QVERIFY(pages.last().contains(QStringLiteral("Конец протокола")));
+        QVERIFY(!all.contains(QStringLiteral("End of report")));
+        // Decimal commas in what the report computes; the reading as typed.
+        const QString failing = oneLine(rowOf(pagesOf(path, true).join(u'\n'), 7));
+        QVERIFY2(failing.contains(QStringLiteral("10 МОм 10.3000 МОм +3,000 ±0,517 НЕ ГОДЕН")),
+                 qPrintable(failing));
+    }
+
+    void passingSessionPasses()
+    {
+        VerificationSession s = Sessions::finished(12);
+        s.programSlot = 0;
+        s.temperatureC.clear();
+        s.humidityPercent.clear();
+        s.uncertaintyPercent.clear();
+        const QStringList pages = pagesOf(write(s, englishContext(), QStringLiteral("pass.pdf")));
+        const QString all = oneLine(pages.join(u' '));
+        for (const char *e : {"Overall verdict: PASS", "at all 12 points counted",
+                              "resistances applied by hand on the reference (no program)",
+                              "Conditions not recorded",
+                              "Expanded uncertainty of the reference not stated", "End of report"})
+            QVERIFY2(all.contains(QLatin1String(e)), e);
+        QVERIFY(!all.contains(QStringLiteral("FAIL")));
+        QVERIFY(!all.contains(QStringLiteral("WITHDRAWN")));
+        QVERIFY(!all.contains(QStringLiteral("Previous")));
+        QVERIFY(all.contains(QStringLiteral("page %1 of %1").arg(pages.size())));
+    }
+
+    // On every page, in its header, and whole in the title block.
+    void withdrawnSaysSoOnEveryPage()
+    {
+        VerificationSession s = longSession();
+        s.state = SessionState::Withdrawn;
+        s.withdrawnUtc = s.finishedUtc.addDays(3);
+        s.withdrawalReason = QStringLiteral("Reference out of calibration");
+        const QStringList pages
+            = pagesOf(write(s, englishContext(), QStringLiteral("withdrawn.pdf")));
+        QVERIFY(pages.size() >= 5);
+        const QString notice
+            = QStringLiteral("WITHDRAWN %1: Reference out of calibration")
+                  .arg(s.withdrawnUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+        for (const QString &page : pages)
+            QVERIFY2(oneLine(page).contains(notice), qPrintable(page.left(300)));
+        QVERIFY(oneLine(pages.first())
+                    .contains(QStringLiteral("no longer attests the item's conformity")));
+    }
+
+    // Text no one should type still gives a report: long lines wrap, the
+    // margins cut theirs, and every page still names the report.
+    void hostileTextStillFits()
+    {
+        VerificationSession s = Sessions::finished(30);
+        s.state = SessionState::Withdrawn;
+        s.withdrawnUtc = s.finishedUtc;
+        s.withdrawalReason = QStringLiteral("why ").repeated(2000);
+        s.uutSerial = QString(400, u'9');
+        s.customer = QStringLiteral("<b>&amp;</b> ") + QString(3000, u'X');
+        ReportContext c = englishContext();
+        c.labName = QString(500, u'L');
+        const QStringList pages = pagesOf(write(s, c, QStringLiteral("hostile.pdf")));
+        QVERIFY(pages.size() >= 2 && pages.size() < 20);
+        for (int i = 0; i < pages.size(); ++i)
+            QVERIFY(oneLine(pages[i]).contains(
+                QStringLiteral("page %1 of %2").arg(i + 1).arg(pages.size())));
+        QVERIFY(pages.join(u' ').contains(QStringLiteral("<b>&amp;</b>")));
+    }
+
+    void onlyFinishedOrWithdrawnSessions_data()
+    {
+        QTest::addColumn<SessionState>("state");
+        QTest::newRow("open") << SessionState::Open;
+        QTest::newRow("abandoned") << SessionState::Abandoned;
+    }
+
+    void onlyFinishedOrWithdrawnSessions()
+    {
+        QFETCH(SessionState, state);
+        VerificationSession s = Sessions::finished(5);
+        s.state = state;
+        const QString path = m_dir.filePath(QStringLiteral("refused.pdf"));
+        QString error;
+        QVERIFY(!writeSessionReport(s, englishContext(), path, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // Whole or not at all: a save that fails says so and leaves no part of a
+    // report, and a report it would have replaced keeps its bytes.
+    void failedSaveLeavesNoHalfFile()
+    {
+        const VerificationSession s = Sessions::finished(60);
+        QString error;
+        QVERIFY(!writeSessionReport(s, englishContext(), m_dir.path(), &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(m_dir.path())), qPrintable(error));
+
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.pdf"));
+        const QString existing = dir.filePath(QStringLiteral("existing.pdf"));
+        {
+            QFile old(existing);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the earlier report");
+        }
+        bool freshSaved = true;
+        bool replaced = true;
+        {
+            const FileSizeLimit full {rlim_t(8192)};
+            freshSaved = writeSessionReport(s, englishContext(), fresh, &error);
+            replaced = writeSessionReport(s, englishContext(), existing, &error);
+        }
+        QVERIFY(!freshSaved);
+        QVERIFY(!replaced);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {QStringLiteral("existing.pdf")});
+        QCOMPARE(contentOf(existing), QByteArray("the earlier report"));
+    }
+};
+
+VRC_TEST(TestSessionReport)
+#include "tst_sessionreport.moc"
