@@ -1545,6 +1545,42 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 <context>
     <name>HistoryDialog</name>
     <message>
+        <source>Report...</source>
+        <translation>Протокол...</translation>
+    </message>
+    <message>
+        <source>CSV...</source>
+        <translation>CSV...</translation>
+    </message>
+    <message>
+        <source>Save the report</source>
+        <translation>Сохранить протокол</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Файлы PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report was saved to %1.</source>
+        <translation>Протокол сохранён в %1.</translation>
+    </message>
+    <message>
+        <source>Save the points</source>
+        <translation>Сохранить точки</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+        <source>The points were saved to %1.</source>
+        <translation>Точки сохранены в %1.</translation>
+    </message>
+    <message>
         <source>From</source>
         <translation>С</translation>
     </message>

@@ -3,15 +3,23 @@
 #include "app/pointstablemodel.h"
 #include "app/sessionlistmodel.h"
 #include "common/prompts.h"
+#include "common/savefile.h"
+#include "common/settingskeys.h"
+#include "reports/sessioncsv.h"
+#include "reports/sessionreport.h"
+#include "verification/resultsstore.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -30,9 +38,10 @@ QTableView *listView(QWidget *parent)
 }
 } // namespace
 
-HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
+HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
     : QDialog(parent)
     , m_store(store)
+    , m_russian(russian)
     , m_sessions(new SessionListModel(store, this))
     , m_points(new PointsTableModel(this))
     , m_serial(new QLineEdit(this))
@@ -47,9 +56,14 @@ HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
     , m_details(new QLabel(this))
     , m_reason(new QLineEdit(this))
     , m_withdraw(new QPushButton(tr("Withdraw"), this))
+    , m_report(new QPushButton(tr("Report..."), this))
+    , m_csv(new QPushButton(tr("CSV..."), this))
+    , m_chart(new QChartView(this))
 {
     setWindowTitle(tr("Verification history"));
-    resize(820, 600);
+    resize(900, 680);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setMinimumSize(360, 300);
     for (QLineEdit *edit : {m_serial, m_customer})
         edit->setMaxLength(80);
     m_reason->setMaxLength(500);
@@ -84,8 +98,13 @@ HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(m_details);
-    lowerLayout->addWidget(m_pointsView);
+    auto *pointsAndChart = new QSplitter(Qt::Horizontal, lower);
+    pointsAndChart->addWidget(m_pointsView);
+    pointsAndChart->addWidget(m_chart);
+    lowerLayout->addWidget(pointsAndChart);
     auto *withdrawRow = new QHBoxLayout;
+    withdrawRow->addWidget(m_report);
+    withdrawRow->addWidget(m_csv);
     withdrawRow->addWidget(m_reason);
     withdrawRow->addWidget(m_withdraw);
     lowerLayout->addLayout(withdrawRow);
@@ -93,6 +112,8 @@ HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_sessionsView);
     split->addWidget(lower);
+    split->setSizes({180, 460});
+    pointsAndChart->setSizes({460, 420});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -107,6 +128,8 @@ HistoryDialog::HistoryDialog(ResultsStore *store, QWidget *parent)
     connect(m_serial, &QLineEdit::returnPressed, this, &HistoryDialog::applyFilter);
     connect(m_customer, &QLineEdit::returnPressed, this, &HistoryDialog::applyFilter);
     connect(m_withdraw, &QPushButton::clicked, this, &HistoryDialog::withdrawChosen);
+    connect(m_report, &QPushButton::clicked, this, &HistoryDialog::saveReport);
+    connect(m_csv, &QPushButton::clicked, this, &HistoryDialog::saveCsv);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_sessionsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showChosen);
@@ -144,6 +167,14 @@ void HistoryDialog::showChosen()
     std::optional<VerificationSession> session;
     if (row >= 0 && !m_store->loadSession(m_sessions->summary(row).session.id, session))
         prompts().warning(this, windowTitle(), m_store->lastError());
+    m_chosen = session;
+    QChart *old = m_chart->chart();
+    m_chart->setChart(session ? createErrorChart(*session) : new QChart);
+    delete old;
+    m_report->setEnabled(
+        session
+        && (session->state == SessionState::Finished || session->state == SessionState::Withdrawn));
+    m_csv->setEnabled(session.has_value());
     if (!session) {
         m_points->setPoints({});
         m_details->setText(tr("Choose a session to see its points."));
@@ -191,4 +222,70 @@ void HistoryDialog::withdrawChosen()
     }
     m_reason->clear();
     applyFilter();
+}
+
+void HistoryDialog::saveReport()
+{
+    if (!m_chosen)
+        return;
+    const QString path = prompts().saveFileNameFor(
+        this, tr("Save the report"), tr("PDF files (*.pdf)"), reportFileName(*m_chosen));
+    if (path.isEmpty())
+        return;
+    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
+                       QString::fromLatin1(SettingsKeys::Application));
+    ReportContext context;
+    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
+    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
+    context.russian = m_russian;
+    context.previous = previousOf(*m_chosen);
+    QString error;
+    const QString file = withDefaultSuffix(path, QStringLiteral("pdf"));
+    if (!writeSessionReport(*m_chosen, context, file, &error)) {
+        prompts().warning(this, windowTitle(), error);
+        return;
+    }
+    prompts().information(this, windowTitle(),
+                          tr("The report was saved to %1.").arg(QDir::toNativeSeparators(file)));
+}
+
+void HistoryDialog::saveCsv()
+{
+    if (!m_chosen)
+        return;
+    QString name = reportFileName(*m_chosen);
+    name.replace(name.size() - 4, 4, QStringLiteral(".csv"));
+    const QString path
+        = prompts().saveFileNameFor(this, tr("Save the points"), tr("CSV files (*.csv)"), name);
+    if (path.isEmpty())
+        return;
+    const QString file = withDefaultSuffix(path, QStringLiteral("csv"));
+    QString error;
+    if (!saveWholeFile(file, sessionCsv(*m_chosen), &error)) {
+        prompts().warning(
+            this, windowTitle(),
+            tr("%1 could not be written: %2").arg(QDir::toNativeSeparators(file), error));
+        return;
+    }
+    prompts().information(this, windowTitle(),
+                          tr("The points were saved to %1.").arg(QDir::toNativeSeparators(file)));
+}
+
+std::optional<VerificationSession> HistoryDialog::previousOf(const VerificationSession &session)
+{
+    SessionFilter filter;
+    filter.uutSerial = session.uutSerial;
+    filter.startedBefore = session.startedUtc;
+    QList<SessionSummary> older;
+    if (!m_store->listSessions(filter, std::nullopt, 20, older))
+        return std::nullopt;
+    for (const SessionSummary &summary : older) {
+        if (summary.session.state != SessionState::Finished)
+            continue;
+        std::optional<VerificationSession> before;
+        if (m_store->loadSession(summary.session.id, before))
+            return before;
+        return std::nullopt;
+    }
+    return std::nullopt;
 }

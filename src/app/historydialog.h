@@ -1,8 +1,13 @@
 #pragma once
 
+#include "verification/session.h"
+
 #include <QDialog>
 
+#include <optional>
+
 class PointsTableModel;
+class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -22,7 +27,8 @@ class HistoryDialog : public QDialog
     Q_OBJECT
 
 public:
-    HistoryDialog(ResultsStore *store, QWidget *parent = nullptr);
+    // `russian`: reports in the interface's language write dates and decimals so.
+    HistoryDialog(ResultsStore *store, bool russian, QWidget *parent = nullptr);
 
     SessionListModel *sessions() const { return m_sessions; }
     PointsTableModel *points() const { return m_points; }
@@ -33,14 +39,23 @@ public:
     QLineEdit *reasonEdit() const { return m_reason; }
     QPushButton *withdrawButton() const { return m_withdraw; }
 
+    QPushButton *reportButton() const { return m_report; }
+    QPushButton *csvButton() const { return m_csv; }
+
     void applyFilter();
     void withdrawChosen();
+    // The chosen session's report (finished or withdrawn) and its points as CSV.
+    void saveReport();
+    void saveCsv();
 
 private:
     void showChosen();
     int chosenRow() const;
+    // The UUT's newest finished verification before `session`, for the drift column.
+    std::optional<VerificationSession> previousOf(const VerificationSession &session);
 
     ResultsStore *m_store;
+    bool m_russian;
     SessionListModel *m_sessions;
     PointsTableModel *m_points;
     QLineEdit *m_serial;
@@ -55,4 +70,8 @@ private:
     QLabel *m_details;
     QLineEdit *m_reason;
     QPushButton *m_withdraw;
+    QPushButton *m_report;
+    QPushButton *m_csv;
+    QChartView *m_chart;
+    std::optional<VerificationSession> m_chosen;
 };

@@ -59,7 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->action_history, &QAction::triggered, this, [this] {
         if (ResultsStore *store = m_verification->store()) {
-            HistoryDialog dialog(store, this);
+            HistoryDialog dialog(store, m_language == Russian, this);
             dialog.exec();
         }
     });

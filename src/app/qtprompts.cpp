@@ -44,6 +44,12 @@ QString QtPrompts::saveFileName(QWidget *parent, const QString &caption, const Q
     return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
 }
 
+QString QtPrompts::saveFileNameFor(QWidget *parent, const QString &caption, const QString &filter,
+                                   const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
 bool QtPrompts::password(QWidget *parent, const QString &title, const QString &label,
                          QString *entry)
 {

@@ -15,4 +15,6 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
     bool password(QWidget *parent, const QString &title, const QString &label,
                   QString *entry) override;
+    QString saveFileNameFor(QWidget *parent, const QString &caption, const QString &filter,
+                            const QString &suggested) override;
 };

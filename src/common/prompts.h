@@ -23,6 +23,12 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter) = 0; // empty when cancelled
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) = 0; // empty when cancelled
     virtual bool password(QWidget *parent, const QString &title, const QString &label, QString *entry) = 0; // false when cancelled
+    // A save dialog that offers `suggested` as the name; by default as saveFileName.
+    virtual QString saveFileNameFor(QWidget *parent, const QString &caption, const QString &filter, const QString &suggested)
+    {
+        Q_UNUSED(suggested);
+        return saveFileName(parent, caption, filter);
+    }
 };
 
 Prompts &prompts();              // the installed instance; by default real Qt dialogs

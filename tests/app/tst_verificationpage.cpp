@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QTest>
@@ -282,7 +284,7 @@ private slots:
         const QList<QUuid> ids = fillHistory(store, SessionListModel::PageSize + 49);
         QCOMPARE(ids.size(), SessionListModel::PageSize + 50);
         ScriptedPrompts prompts;
-        HistoryDialog history(&store);
+        HistoryDialog history(&store, false);
         SessionListModel *list = history.sessions();
         // The first page only, newest first; the rest as the view scrolls.
         QCOMPARE(list->rowCount(), SessionListModel::PageSize);
@@ -302,7 +304,10 @@ private slots:
         history.verdictFilter()->setCurrentIndex(3); // open
         history.applyFilter();
         QCOMPARE(list->rowCount(), 1);
+        history.sessionsView()->selectRow(0);
         QVERIFY(!history.withdrawButton()->isEnabled());
+        QVERIFY(!history.reportButton()->isEnabled()); // an open session has no report
+        QVERIFY(history.csvButton()->isEnabled());
 
         // A finished session withdrawn, with its reason kept.
         history.verdictFilter()->setCurrentIndex(1); // pass
@@ -311,6 +316,20 @@ private slots:
         QCOMPARE(history.points()->rowCount(), 1);
         QVERIFY(history.withdrawButton()->isEnabled());
         const QUuid chosen = list->summary(0).session.id;
+
+        // Its report and its points, saved where the user says.
+        QTemporaryDir out;
+        prompts.fileNames = {out.filePath(QStringLiteral("report")),
+                             out.filePath(QStringLiteral("points"))};
+        history.saveReport();
+        history.saveCsv();
+        QFile pdf(out.filePath(QStringLiteral("report.pdf")));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QVERIFY(QFileInfo(out.filePath(QStringLiteral("points.csv"))).size() > 0);
+        QCOMPARE(prompts.shown.last().kind, QStringLiteral("information"));
+        prompts.shown.clear();
+
         history.withdrawChosen(); // no reason: refused
         QCOMPARE(prompts.shown.size(), 1);
         history.reasonEdit()->setText(QStringLiteral("Wrong tolerance entered"));
