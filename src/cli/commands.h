@@ -65,3 +65,4 @@ QList<Command> programCommands(); // program read, write, erase
 QList<Command> settingsCommands(); // backup, restore
 QList<Command> firmwareCommands(); // firmware
 QList<Command> resultsCommands(); // results list, show
+QList<Command> reportCommands(); // results report, export

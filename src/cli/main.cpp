@@ -8,11 +8,15 @@
 #include "device/hidapitransport.h"
 #include "sim/simulatedbench.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,7 +24,7 @@ namespace {
 QList<Command> allCommands()
 {
     return deviceCommands() + programCommands() + settingsCommands() + firmwareCommands()
-        + resultsCommands();
+        + resultsCommands() + reportCommands();
 }
 
 // The command whose words begin `words`; the number of words it took.
@@ -48,12 +52,17 @@ QString helpText(const QCommandLineParser &parser, const QString &words)
 
 QString overview(const QString &globalHelp, const QList<Command> &commands)
 {
+    // The summaries line up after the longest command with its arguments.
+    const auto usage = [](const Command &command) {
+        return (command.name + u' ' + command.arguments).trimmed();
+    };
+    qsizetype width = 0;
+    for (const Command &command : commands)
+        width = std::max(width, usage(command).size());
     QString text = globalHelp;
     text += QStringLiteral("\nCommands:\n");
     for (const Command &command : commands)
-        text += QStringLiteral("  %1 %2\n")
-                    .arg((command.name + u' ' + command.arguments).trimmed(), -22)
-                    .arg(command.summary);
+        text += QStringLiteral("  %1  %2\n").arg(usage(command), -int(width)).arg(command.summary);
     text += QStringLiteral(
         "\n\"vrc-cli COMMAND --help\" tells more about a command.\n"
         "Exit status: 0 done, 1 the operation failed, 2 usage error, 3 no VRC found.\n");
@@ -109,9 +118,35 @@ int runCommand(Cli &cli, const Command &command, const QCommandLineParser &optio
 
 } // namespace
 
+// A report draws its chart with widgets, which want a QApplication; no
+// display is needed for that, so it runs on the offscreen platform.
+bool drawsAReport(int argc, char *argv[])
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "results") == 0)
+            return qstrcmp(argv[i + 1], "report") == 0;
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
+{
+    if (!drawsAReport(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform asks for a runtime folder; without a session (a shell over
+    // ssh, cron) a private one for this run keeps its complaint off the output.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        if (runtime.isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
     ConsolePrompts console;

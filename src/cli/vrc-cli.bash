@@ -55,12 +55,16 @@ _vrc_cli()
             _filedir vfw ;;
         results)
             case ${after[0]} in
-                "") COMPREPLY=($(compgen -W "list show" -- "$cur")) ;;
+                "") COMPREPLY=($(compgen -W "list show report export" -- "$cur")) ;;
                 list)
                     # A serial number or a date is the user's to type.
                     [[ $prev == --uut || $prev == --since ]] && return
                     COMPREPLY=($(compgen -W "--uut --since --json --help" -- "$cur")) ;;
                 show) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
+                report)
+                    [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) || _filedir pdf ;;
+                export)
+                    [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) || _filedir csv ;;
             esac ;;
     esac
 } && complete -F _vrc_cli vrc-cli

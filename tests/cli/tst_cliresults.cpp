@@ -83,9 +83,11 @@ class TestCliResults : public QObject
     // The tool on the results of `dataHome` (the one prepared here when
     // empty), in the time zone `tz`.
     Run results(const QStringList &args, const QString &tz = QStringLiteral("UTC"),
-                const QString &dataHome = QString())
+                const QString &dataHome = QString(), const QString &folder = QString())
     {
         QProcess process;
+        if (!folder.isEmpty())
+            process.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? m_data.path() : dataHome);
         env.insert(QStringLiteral("TZ"), tz);
@@ -391,6 +393,41 @@ private slots:
                          && run.err.contains(message.toUtf8()),
                      run.err.constData());
         }
+    }
+
+    // A finished session's report and points, written whole; an open one
+    // has no report, and an ID two sessions share names none.
+    void reportAndExport()
+    {
+        QTemporaryDir out;
+        const QString pdf = out.filePath(QStringLiteral("failed"));
+        Run run = results({"report", FailedNumber, pdf});
+        QVERIFY2(run.status == 0, run.err.constData());
+        QFile report(pdf + QStringLiteral(".pdf"));
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.read(5) == "%PDF-");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {report.fileName(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        QVERIFY(text.readAllStandardOutput().contains(FailedNumber.toUtf8()));
+
+        run = results({"export", PassedNumber}, QStringLiteral("UTC"), QString(), out.path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        QFile csv(out.filePath(QStringLiteral("MG-2_2026-03-02_VR-1A2B3C4D6E.csv")));
+        QVERIFY2(csv.open(QIODevice::ReadOnly),
+                 qPrintable(QDir(out.path()).entryList().join(u' ')));
+        QVERIFY(csv.readAll().contains("VR-1A2B3C4D6E"));
+
+        const QList<QStringList> refused
+            = {{"report", OpenNumber, out.filePath(QStringLiteral("open"))},
+               {"export", QStringLiteral("1a2b3c4d"), out.filePath(QStringLiteral("two"))}};
+        for (const QStringList &args : refused) {
+            run = results(args);
+            QCOMPARE(run.status, 1);
+            QVERIFY2(run.err.count('\n') == 1, run.err.constData());
+        }
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("open.pdf"))));
+        QVERIFY(!QFile::exists(out.filePath(QStringLiteral("two.csv"))));
     }
 };
 

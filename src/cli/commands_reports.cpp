@@ -1,0 +1,133 @@
+// results report and results export: one session's PDF report and the CSV
+// of its points, written whole or not at all.
+
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "cli/resultslookup.h"
+
+#include "common/savefile.h"
+#include "common/settingskeys.h"
+#include "reports/sessioncsv.h"
+#include "reports/sessionreport.h"
+#include "verification/resultsstore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTranslator>
+
+namespace {
+
+// The name the user gave, or the lab's habit in the current folder.
+QString targetPath(const QStringList &args, const QString &suggested, const QString &suffix)
+{
+    if (args.size() < 2)
+        return suggested;
+    return withDefaultSuffix(args[1], suffix);
+}
+
+// The UUT's newest finished verification before `session`, for its drift column.
+std::optional<VerificationSession> previousOf(ResultsStore &store,
+                                              const VerificationSession &session)
+{
+    SessionFilter filter;
+    filter.uutSerial = session.uutSerial;
+    filter.startedBefore = session.startedUtc;
+    QList<SessionSummary> older;
+    if (!store.listSessions(filter, std::nullopt, 20, older))
+        return std::nullopt;
+    for (const SessionSummary &summary : older) {
+        if (summary.session.state != SessionState::Finished)
+            continue;
+        std::optional<VerificationSession> before;
+        store.loadSession(summary.session.id, before);
+        return before;
+    }
+    return std::nullopt;
+}
+
+int runReport(Cli &cli, const QString &id, const QStringList &args)
+{
+    ResultsStore store;
+    VerificationSession session;
+    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+        return status;
+    // The report speaks the language the user chose for the window.
+    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
+                       QString::fromLatin1(SettingsKeys::Application));
+    ReportContext context;
+    context.russian = settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
+    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
+    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
+    context.previous = previousOf(store, session);
+    QTranslator russian;
+    if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
+        QCoreApplication::installTranslator(&russian);
+    const QString path = targetPath(args, reportFileName(session), QStringLiteral("pdf"));
+    QString error;
+    if (!writeSessionReport(session, context, path, &error))
+        return cli.fail(ExitFailed, QStringLiteral("results report: %1").arg(error));
+    cli.out() << "Report written to " << QDir::toNativeSeparators(path) << Qt::endl;
+    return ExitOk;
+}
+
+int runExport(Cli &cli, const QString &id, const QStringList &args)
+{
+    ResultsStore store;
+    VerificationSession session;
+    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+        return status;
+    QString name = reportFileName(session);
+    name.replace(name.size() - 4, 4, QStringLiteral(".csv"));
+    const QString path = targetPath(args, name, QStringLiteral("csv"));
+    QString error;
+    if (!saveWholeFile(path, sessionCsv(session), &error))
+        return cli.fail(ExitFailed,
+                        QStringLiteral("results export: %1 cannot be written: %2")
+                            .arg(QDir::toNativeSeparators(path), error));
+    cli.out() << "Points written to " << QDir::toNativeSeparators(path) << Qt::endl;
+    return ExitOk;
+}
+
+template<int (*Run)(Cli &, const QString &, const QStringList &)>
+Work prepareOne(const QString &command, Cli &cli, const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return cli.fail(ExitUsage,
+                        QStringLiteral("%1: give a session's report number or the "
+                                       "first hex digits of its UUID, and at most "
+                                       "one file.")
+                            .arg(command));
+    if (!ResultsLookup::idDigits(args[0]))
+        return cli.fail(ExitUsage, ResultsLookup::notAnId(command, args[0]));
+    return [args](Cli &cli) {
+        return Run(cli, args[0], args);
+    };
+}
+
+} // namespace
+
+QList<Command> reportCommands()
+{
+    return {
+        {QStringLiteral("results report"), QStringLiteral("ID [FILE]"),
+         QStringLiteral("a session's PDF report"),
+         QStringLiteral("Writes the PDF report of a finished or withdrawn session to FILE, by "
+                        "default <UUT serial>_<date>_<report number>.pdf in the current folder, "
+                        "in the language chosen for the window. Needs no display."),
+         NeedsInstrument::No, [](QCommandLineParser &) {},
+         [](Cli &cli, const QCommandLineParser &, const QStringList &args) {
+             return prepareOne<runReport>(QStringLiteral("results report"), cli, args);
+         }},
+        {QStringLiteral("results export"), QStringLiteral("ID [FILE]"),
+         QStringLiteral("a session's points as CSV"),
+         QStringLiteral("Writes the points of a session as CSV to FILE, by default "
+                        "<UUT serial>_<date>_<report number>.csv in the current folder: the "
+                        "session's identity in the first lines, then a header line and one "
+                        "line per point, with a decimal point."),
+         NeedsInstrument::No, [](QCommandLineParser &) {},
+         [](Cli &cli, const QCommandLineParser &, const QStringList &args) {
+             return prepareOne<runExport>(QStringLiteral("results export"), cli, args);
+         }},
+    };
+}
