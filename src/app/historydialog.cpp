@@ -7,6 +7,7 @@
 #include "common/settingskeys.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
+#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QChartView>
@@ -238,7 +239,7 @@ void HistoryDialog::saveReport()
     context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
     context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
     context.russian = m_russian;
-    context.previous = previousOf(*m_chosen);
+    context.previous = previousVerification(*m_store, *m_chosen);
     QString error;
     const QString file = withDefaultSuffix(path, QStringLiteral("pdf"));
     if (!writeSessionReport(*m_chosen, context, file, &error)) {
@@ -269,23 +270,4 @@ void HistoryDialog::saveCsv()
     }
     prompts().information(this, windowTitle(),
                           tr("The points were saved to %1.").arg(QDir::toNativeSeparators(file)));
-}
-
-std::optional<VerificationSession> HistoryDialog::previousOf(const VerificationSession &session)
-{
-    SessionFilter filter;
-    filter.uutSerial = session.uutSerial;
-    filter.startedBefore = session.startedUtc;
-    QList<SessionSummary> older;
-    if (!m_store->listSessions(filter, std::nullopt, 20, older))
-        return std::nullopt;
-    for (const SessionSummary &summary : older) {
-        if (summary.session.state != SessionState::Finished)
-            continue;
-        std::optional<VerificationSession> before;
-        if (m_store->loadSession(summary.session.id, before))
-            return before;
-        return std::nullopt;
-    }
-    return std::nullopt;
 }

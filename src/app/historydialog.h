@@ -51,8 +51,6 @@ public:
 private:
     void showChosen();
     int chosenRow() const;
-    // The UUT's newest finished verification before `session`, for the drift column.
-    std::optional<VerificationSession> previousOf(const VerificationSession &session);
 
     ResultsStore *m_store;
     bool m_russian;

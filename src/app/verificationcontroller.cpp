@@ -7,6 +7,7 @@
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "ui_mainwindow.h"
+#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QHeaderView>
@@ -455,22 +456,12 @@ void VerificationController::offerLastValues()
 void VerificationController::loadPrevious()
 {
     m_points->setPrevious({});
-    ResultsStore *results = store();
-    if (!results || !m_session)
+    ResultsStore *results = m_session ? store() : nullptr;
+    if (!results)
         return;
-    SessionFilter filter;
-    filter.uutSerial = m_session->uutSerial;
-    QList<SessionSummary> newest;
-    if (!results->listSessions(filter, std::nullopt, 20, newest))
-        return;
-    for (const SessionSummary &summary : newest) {
-        if (summary.session.id == m_session->id || summary.session.state != SessionState::Finished)
-            continue;
-        std::optional<VerificationSession> before;
-        if (results->loadSession(summary.session.id, before) && before)
-            m_points->setPrevious(before->points);
-        return;
-    }
+    if (const std::optional<VerificationSession> before
+        = previousVerification(*results, *m_session))
+        m_points->setPrevious(before->points);
 }
 
 void VerificationController::showSessionFields()

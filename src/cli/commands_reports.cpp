@@ -9,6 +9,7 @@
 #include "common/settingskeys.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
+#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QCoreApplication>
@@ -26,26 +27,6 @@ QString targetPath(const QStringList &args, const QString &suggested, const QStr
     return withDefaultSuffix(args[1], suffix);
 }
 
-// The UUT's newest finished verification before `session`, for its drift column.
-std::optional<VerificationSession> previousOf(ResultsStore &store,
-                                              const VerificationSession &session)
-{
-    SessionFilter filter;
-    filter.uutSerial = session.uutSerial;
-    filter.startedBefore = session.startedUtc;
-    QList<SessionSummary> older;
-    if (!store.listSessions(filter, std::nullopt, 20, older))
-        return std::nullopt;
-    for (const SessionSummary &summary : older) {
-        if (summary.session.state != SessionState::Finished)
-            continue;
-        std::optional<VerificationSession> before;
-        store.loadSession(summary.session.id, before);
-        return before;
-    }
-    return std::nullopt;
-}
-
 int runReport(Cli &cli, const QString &id, const QStringList &args)
 {
     ResultsStore store;
@@ -59,7 +40,7 @@ int runReport(Cli &cli, const QString &id, const QStringList &args)
     context.russian = settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
     context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
     context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
-    context.previous = previousOf(store, session);
+    context.previous = previousVerification(store, session);
     QTranslator russian;
     if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
         QCoreApplication::installTranslator(&russian);
