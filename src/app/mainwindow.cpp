@@ -369,6 +369,7 @@ void MainWindow::onTabChanged(int index)
         // No mode command: the instrument stays where the operator put it.
         ui->menu_prg->setEnabled(false);
         lastMainTab = VerificationPage;
+        m_verification->refresh();
         break;
     case ServicePage:
         ui->menu_prg->setEnabled(false);

@@ -35,13 +35,6 @@ VerificationController::VerificationController(Ui::MainWindow *form, QWidget *wi
     , m_settings(settings)
     , m_points(new PointsTableModel(this))
 {
-    ui->pointsView->setModel(m_points);
-    ui->pointsView->verticalHeader()->hide();
-    // The narrow columns as their contents, the rest share the width.
-    QHeaderView *header = ui->pointsView->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(PointsTableModel::Number, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(PointsTableModel::Voltage, QHeaderView::ResizeToContents);
     ui->advanceCheck->setChecked(
         m_settings.value(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), true).toBool());
 
@@ -66,9 +59,8 @@ VerificationController::VerificationController(Ui::MainWindow *form, QWidget *wi
     connect(ui->advanceCheck, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.setValue(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), on);
     });
-    connect(ui->pointsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &VerificationController::refresh);
-    refresh();
+    // The form starts as a page without a session; the texts come when the
+    // page is shown or the link changes, not before the first frame.
 }
 
 VerificationController::~VerificationController() = default;
@@ -76,7 +68,6 @@ VerificationController::~VerificationController() = default;
 void VerificationController::setCalibrator(QCalibrator *calibrator)
 {
     m_calibrator = calibrator;
-    refresh();
 }
 
 void VerificationController::setStatusSource(std::function<const unsigned char *()> lastReport)
@@ -159,6 +150,9 @@ void VerificationController::onStatusChanged()
 
 void VerificationController::retranslate()
 {
+    // Before the page was of use there is nothing on it to translate.
+    if (ui->pointsView->model() != m_points)
+        return;
     m_points->setPoints(m_points->points()); // headers and words
     refresh();
 }
@@ -554,8 +548,26 @@ void VerificationController::setHint(const QString &text, bool warning)
     ui->pointHintLabel->setStyleSheet(warning ? QStringLiteral("color: #c01c1c;") : QString());
 }
 
+// The table gets its model when the page is first of use: a model's headers
+// ask for fonts that the first frame does not need.
+void VerificationController::attachPointsView()
+{
+    if (ui->pointsView->model() == m_points)
+        return;
+    ui->pointsView->setModel(m_points);
+    ui->pointsView->verticalHeader()->hide();
+    // The narrow columns as their contents, the rest share the width.
+    QHeaderView *header = ui->pointsView->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(PointsTableModel::Number, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(PointsTableModel::Voltage, QHeaderView::ResizeToContents);
+    connect(ui->pointsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &VerificationController::refresh);
+}
+
 void VerificationController::refresh()
 {
+    attachPointsView();
     const bool open = m_session && m_session->state == SessionState::Open;
     setSessionFieldsEditable(!open);
     ui->startSessionBtn->setEnabled(!open);

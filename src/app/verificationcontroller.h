@@ -54,6 +54,8 @@ public:
     void abandonSession();
     void strikeSelectedPoint();
     void recordReading();
+    // Shows the session, the reference and the point as they stand.
+    void refresh();
 
 private:
     void onReadingEdited();
@@ -63,7 +65,7 @@ private:
     // The instrument the session can take points from: connected, in its
     // normal mode, and the session's own reference.
     bool referenceReady(QString *why) const;
-    void refresh();
+    void attachPointsView();
     void showSessionFields();
     void showPresentedPoint();
     void showVerdict();
