@@ -4,10 +4,8 @@
 #include "app/sessionlistmodel.h"
 #include "common/prompts.h"
 #include "common/savefile.h"
-#include "common/settingskeys.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
-#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QChartView>
@@ -20,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -233,13 +230,8 @@ void HistoryDialog::saveReport()
         this, tr("Save the report"), tr("PDF files (*.pdf)"), reportFileName(*m_chosen));
     if (path.isEmpty())
         return;
-    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                       QString::fromLatin1(SettingsKeys::Application));
-    ReportContext context;
-    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
-    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
-    context.russian = m_russian;
-    context.previous = previousVerification(*m_store, *m_chosen);
+    ReportContext context = reportContext(*m_store, *m_chosen);
+    context.russian = m_russian; // the window's, even if its setting could not be written
     QString error;
     const QString file = withDefaultSuffix(path, QStringLiteral("pdf"));
     if (!writeSessionReport(*m_chosen, context, file, &error)) {

@@ -1,12 +1,10 @@
 #include "app/pointstablemodel.h"
 
-#include "programs/resistancerules.h"
+#include "verification/pointtext.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QFont>
-#include <algorithm>
-#include <climits>
 
 namespace {
 const QColor PassColour(0x1b, 0x7a, 0x2e);
@@ -67,18 +65,8 @@ QString PointsTableModel::unitName(int unitPower)
 
 QString PointsTableModel::nominalText(qint64 nominal10k)
 {
-    // In the range the program editor shows the same value in.
-    static constexpr int Powers[Resistance::RangeCount] = {3, 6, 9, 12};
-    const auto shown = Resistance::show10k(int(std::clamp<qint64>(nominal10k, 0, INT_MAX)));
-    return Resistance::numberText(shown.number) + u' ' + unitName(Powers[shown.range]);
-}
-
-QString PointsTableModel::percentText(double percent, bool withSign)
-{
-    QString text = QString::number(percent, 'f', 3);
-    if (withSign && percent > 0)
-        text.prepend(u'+');
-    return text;
+    return PointText::nominalNumber(nominal10k) + u' '
+        + unitName(PointText::nominalUnitPower(nominal10k));
 }
 
 QString PointsTableModel::text(const VerificationPoint &point, int column) const
@@ -93,16 +81,16 @@ QString PointsTableModel::text(const VerificationPoint &point, int column) const
     case Reading:
         return point.readingText + u' ' + unitName(point.readingUnitPower);
     case Error:
-        return percentText(point.errorPercent, true);
+        return PointText::percentText(point.errorPercent, true);
     case Limit:
-        return QStringLiteral("±") + percentText(point.limitPercent, false);
+        return QStringLiteral("±") + PointText::percentText(point.limitPercent, false);
     case Decision:
         if (point.struck)
             return tr("struck out");
         return point.pass ? tr("pass") : tr("FAIL");
     case Previous: {
         const std::optional<double> before = previousError(point);
-        return before ? percentText(*before, true) : QStringLiteral("-");
+        return before ? PointText::percentText(*before, true) : QStringLiteral("-");
     }
     default:
         return {};

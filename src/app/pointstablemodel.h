@@ -46,8 +46,6 @@ public:
     static QString nominalText(qint64 nominal10k);
     // The unit of a power of ten of ohms: 3 kOhm, 6 MOhm, 9 GOhm, 12 TOhm.
     static QString unitName(int unitPower);
-    // An error or a limit in percent, signed where it is an error.
-    static QString percentText(double percent, bool withSign);
 
 private:
     QString text(const VerificationPoint &point, int column) const;

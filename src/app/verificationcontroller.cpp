@@ -145,7 +145,9 @@ void VerificationController::onStatusChanged()
         m_presented = ::presentedPoint(report, m_calibrator->settingsImage());
     else
         m_presented.reset();
-    showPresentedPoint();
+    // Every changed report comes here; a page not yet of use shows nothing.
+    if (ui->pointsView->model() == m_points)
+        showPresentedPoint();
 }
 
 void VerificationController::retranslate()
@@ -543,7 +545,6 @@ void VerificationController::showVerdict()
 void VerificationController::setHint(const QString &text, bool warning)
 {
     m_hint = text;
-    m_hintIsWarning = warning;
     ui->pointHintLabel->setText(text);
     ui->pointHintLabel->setStyleSheet(warning ? QStringLiteral("color: #c01c1c;") : QString());
 }

@@ -90,5 +90,4 @@ private:
     std::optional<PresentedPoint> m_readingPoint;
     bool m_readingBegun = false;
     QString m_hint;
-    bool m_hintIsWarning = false;
 };

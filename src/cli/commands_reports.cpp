@@ -6,15 +6,12 @@
 #include "cli/resultslookup.h"
 
 #include "common/savefile.h"
-#include "common/settingskeys.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
-#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSettings>
 #include <QTranslator>
 
 namespace {
@@ -34,13 +31,7 @@ int runReport(Cli &cli, const QString &id, const QStringList &args)
     if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
         return status;
     // The report speaks the language the user chose for the window.
-    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                       QString::fromLatin1(SettingsKeys::Application));
-    ReportContext context;
-    context.russian = settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
-    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
-    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
-    context.previous = previousVerification(store, session);
+    const ReportContext context = reportContext(store, session);
     QTranslator russian;
     if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
         QCoreApplication::installTranslator(&russian);

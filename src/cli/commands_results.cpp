@@ -4,16 +4,14 @@
 #include "cli/commands.h"
 #include "cli/resultslookup.h"
 
-#include "programs/resistancerules.h"
 #include "verification/decimaltext.h"
+#include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-
-#include <climits>
 
 namespace {
 
@@ -181,39 +179,6 @@ QString verdictText(SessionVerdict v)
     return QStringLiteral("-");
 }
 
-QString unitName(int power)
-{
-    switch (power) {
-    case 3:
-        return QStringLiteral("kOhm");
-    case 6:
-        return QStringLiteral("MOhm");
-    case 9:
-        return QStringLiteral("GOhm");
-    case 12:
-        return QStringLiteral("TOhm");
-    default:
-        return QStringLiteral("x 10^%1 Ohm").arg(power);
-    }
-}
-
-// In the range the program editor shows the same value in.
-QString nominalText(qint64 nominal10k)
-{
-    if (nominal10k < 0 || nominal10k > INT_MAX)
-        return Resistance::numberText(double(nominal10k) / 1e8) + QStringLiteral(" TOhm");
-    const Resistance::Shown value = Resistance::show10k(int(nominal10k));
-    return Resistance::numberText(value.number) + u' ' + unitName(3 + 3 * value.range);
-}
-
-QString percentText(double percent, bool withSign)
-{
-    QString text = QString::number(percent, 'f', 3);
-    if (withSign && percent > 0)
-        text.prepend(u'+');
-    return text;
-}
-
 // Cells padded to their widths, two spaces apart: left-justified for a
 // positive width, right-justified for a negative one; cells past the widths
 // are not padded.
@@ -319,9 +284,10 @@ void printSession(QTextStream &out, const VerificationSession &s)
         out << pointLine(
             {QString::number(p.number),
              p.voltageV ? QStringLiteral("%1 V").arg(*p.voltageV) : QStringLiteral("-"),
-             nominalText(p.nominal10k), shown(p.readingText) + u' ' + unitName(p.readingUnitPower),
-             percentText(p.errorPercent, true),
-             QStringLiteral("±") + percentText(p.limitPercent, false),
+             PointText::nominalText(p.nominal10k),
+             shown(p.readingText) + u' ' + PointText::unitSymbol(p.readingUnitPower),
+             PointText::percentText(p.errorPercent, true),
+             QStringLiteral("±") + PointText::percentText(p.limitPercent, false),
              p.struck ? QStringLiteral("struck out (%1)").arg(result) : result})
             << '\n';
     }

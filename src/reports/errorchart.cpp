@@ -1,6 +1,7 @@
 #include "reports/errorchart.h"
 
 #include "reports/reporttext.h"
+#include "verification/pointtext.h"
 
 #include <QCoreApplication>
 #include <QtCharts/QAreaSeries>
@@ -60,7 +61,7 @@ QString ohmsLabel(int exponent, int mantissa)
     const int power = std::clamp(exponent - exponent % 3, 3, 12);
     const int shift = exponent - power;
     const QString number = shift >= 0 ? QString::number(mantissa) + QString(shift, u'0')
-                                      : ReportText::scaledDecimal(quint64(mantissa), shift);
+                                      : PointText::scaledDecimal(quint64(mantissa), shift);
     return number + QChar(0x00A0) + ReportWords::unitName(power);
 }
 

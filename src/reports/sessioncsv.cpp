@@ -1,8 +1,8 @@
 #include "reports/sessioncsv.h"
 
 #include "reports/reportnumber.h"
-#include "reports/reporttext.h"
 #include "verification/decimaltext.h"
+#include "verification/pointtext.h"
 #include "verification/tolerance.h"
 
 #include <QStringList>
@@ -34,22 +34,6 @@ QString typedText(const QString &text)
 QString timeText(const QDateTime &utc)
 {
     return utc.isValid() ? utc.toUTC().toString(TimeFormat) : QString();
-}
-
-QString unitText(int unitPower)
-{
-    switch (unitPower) {
-    case 3:
-        return QStringLiteral("kOhm");
-    case 6:
-        return QStringLiteral("MOhm");
-    case 9:
-        return QStringLiteral("GOhm");
-    case 12:
-        return QStringLiteral("TOhm");
-    default:
-        return QString::number(unitPower);
-    }
 }
 
 // The typed digits with a decimal point, whichever separator was typed.
@@ -126,10 +110,10 @@ QByteArray sessionCsv(const VerificationSession &s)
         const QStringList fields = {
             QString::number(p.number),
             p.voltageV ? QString::number(*p.voltageV) : QString(),
-            ReportText::scaledDecimal(quint64(std::max<qint64>(p.nominal10k, 0)), 4),
+            PointText::scaledDecimal(quint64(std::max<qint64>(p.nominal10k, 0)), 4),
             field(readingText(p.readingText)),
-            unitText(p.readingUnitPower),
-            ReportText::readingOhmsText(p.readingText, p.readingUnitPower),
+            PointText::unitSymbol(p.readingUnitPower),
+            PointText::readingOhmsText(p.readingText, p.readingUnitPower),
             number(p.errorPercent),
             number(p.limitPercent),
             p.pass ? yes : no,

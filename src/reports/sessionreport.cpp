@@ -1,9 +1,11 @@
 #include "reports/sessionreport.h"
 
 #include "common/savefile.h"
+#include "common/settingskeys.h"
 #include "reports/chartobject.h"
 #include "reports/reportbody.h"
 #include "reports/reportnumber.h"
+#include "verification/previoussession.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtCharts/QAbstractAxis>
@@ -381,4 +384,17 @@ QString reportFileName(const VerificationSession &session)
             serial.chop(1);
     }
     return serial + tail;
+}
+
+ReportContext reportContext(ResultsStore &store, const VerificationSession &session)
+{
+    const QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
+                             QString::fromLatin1(SettingsKeys::Application));
+    ReportContext context;
+    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
+    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
+    // Russian (0) unless English was chosen, as the window starts.
+    context.russian = settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
+    context.previous = previousVerification(store, session);
+    return context;
 }

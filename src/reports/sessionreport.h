@@ -18,6 +18,13 @@ struct ReportContext
     std::optional<VerificationSession> previous;
 };
 
+class ResultsStore;
+
+// The context of `session`'s report as the user's settings and the store
+// give it: the laboratory, the language chosen for the window, the UUT's
+// previous verification.
+ReportContext reportContext(ResultsStore &store, const VerificationSession &session);
+
 // Writes the PDF report of a finished or withdrawn session to `path` through
 // saveWholeFile (common/savefile.h): whole or not at all; false with a
 // sentence in *error. The texts come through the installed translator

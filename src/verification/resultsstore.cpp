@@ -657,23 +657,20 @@ bool ResultsStore::readPoints(VerificationSession &session)
 
 bool ResultsStore::findOpenSession(std::optional<VerificationSession> &session)
 {
-    session.reset();
-    QList<VerificationSession> found;
-    if (!readSessions(Read::OpenSession, QVariant(), found))
-        return false;
-    if (found.isEmpty())
-        return true;
-    if (!readPoints(found.first()))
-        return false;
-    session = found.first();
-    return true;
+    return readOne(Read::OpenSession, QVariant(), session);
 }
 
 bool ResultsStore::loadSession(const QUuid &id, std::optional<VerificationSession> &session)
 {
+    return readOne(Read::SessionById, idText(id), session);
+}
+
+bool ResultsStore::readOne(Read query, const QVariant &key,
+                           std::optional<VerificationSession> &session)
+{
     session.reset();
     QList<VerificationSession> found;
-    if (!readSessions(Read::SessionById, idText(id), found))
+    if (!readSessions(query, key, found))
         return false;
     if (found.isEmpty())
         return true;

@@ -109,6 +109,9 @@ private:
     bool readSessions(ResultsSchema::Read query, const QVariant &key,
                       QList<VerificationSession> &sessions);
     bool readPoints(VerificationSession &session);
+    // The one session `query` finds by `key`, with its points, or none.
+    bool readOne(ResultsSchema::Read query, const QVariant &key,
+                 std::optional<VerificationSession> &session);
 
     QString m_path;
     QString m_connection;

@@ -9,14 +9,15 @@
 #include "app/sessionlistmodel.h"
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
+#include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -153,8 +154,7 @@ private slots:
         QVERIFY2(page(w)->pointsModel()->rowCount() == 1,
                  qPrintable(w.ui()->pointHintLabel->text()));
         const QModelIndex drift = page(w)->pointsModel()->index(0, PointsTableModel::Previous);
-        QCOMPARE(drift.data().toString(),
-                 PointsTableModel::percentText(recorded.errorPercent, true));
+        QCOMPARE(drift.data().toString(), PointText::percentText(recorded.errorPercent, true));
     }
 
     void goesOnOnlyWithItsOwnInstrument()
@@ -319,8 +319,8 @@ private slots:
 
         // Its report and its points, saved where the user says.
         QTemporaryDir out;
-        prompts.fileNames = {out.filePath(QStringLiteral("report")),
-                             out.filePath(QStringLiteral("points"))};
+        prompts.fileNames
+            = {out.filePath(QStringLiteral("report")), out.filePath(QStringLiteral("points"))};
         history.saveReport();
         history.saveCsv();
         QFile pdf(out.filePath(QStringLiteral("report.pdf")));

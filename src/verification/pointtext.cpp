@@ -1,0 +1,80 @@
+#include "verification/pointtext.h"
+
+#include "verification/decimaltext.h"
+#include "verification/tolerance.h"
+
+#include <algorithm>
+
+namespace PointText {
+
+QString scaledDecimal(quint64 digits, int exponent)
+{
+    QString text = QString::number(digits);
+    if (exponent >= 0)
+        return digits == 0 ? text : text + QString(exponent, u'0');
+    const int decimals = -exponent;
+    if (text.size() <= decimals)
+        text.prepend(QString(decimals - text.size() + 1, u'0'));
+    text.insert(text.size() - decimals, u'.');
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+int nominalUnitPower(qint64 nominal10k)
+{
+    // In kOhm the nominal is nominal10k x 10; each step up divides by 1000.
+    int power = 3;
+    for (qint64 kOhm = nominal10k * 10; kOhm >= 1000 && power < 12; kOhm /= 1000)
+        power += 3;
+    return power;
+}
+
+QString nominalNumber(qint64 nominal10k)
+{
+    const qint64 value = std::max<qint64>(nominal10k, 0);
+    return scaledDecimal(quint64(value), 4 - nominalUnitPower(value));
+}
+
+QString readingOhmsText(const QString &readingText, int unitPower)
+{
+    const std::optional<DecimalText> d = readDecimal(readingText, Tolerance::MaxReadingLength);
+    if (!d || !Tolerance::isUnitPower(unitPower))
+        return {};
+    return scaledDecimal(d->digits, unitPower - d->scale);
+}
+
+QString unitSymbol(int unitPower)
+{
+    switch (unitPower) {
+    case 3:
+        return QStringLiteral("kOhm");
+    case 6:
+        return QStringLiteral("MOhm");
+    case 9:
+        return QStringLiteral("GOhm");
+    case 12:
+        return QStringLiteral("TOhm");
+    default:
+        return QStringLiteral("10^%1 Ohm").arg(unitPower);
+    }
+}
+
+QString nominalText(qint64 nominal10k)
+{
+    return nominalNumber(nominal10k) + u' ' + unitSymbol(nominalUnitPower(nominal10k));
+}
+
+QString percentText(double percent, bool withSign)
+{
+    QString text = QString::number(percent, 'f', 3);
+    if (text == QLatin1String("-0.000"))
+        text = QStringLiteral("0.000");
+    if (withSign && !text.startsWith(u'-') && text != QLatin1String("0.000"))
+        text.prepend(u'+');
+    return text;
+}
+
+} // namespace PointText
