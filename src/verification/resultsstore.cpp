@@ -2,6 +2,7 @@
 
 #include "common/settingskeys.h"
 #include "verification/resultsschema.h"
+#include "verification/sessionrow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <atomic>
 
 using ResultsSchema::Read;
+using namespace SessionRow;
 
 namespace {
 const QString Driver = QStringLiteral("QSQLITE");
@@ -26,37 +28,6 @@ QString newConnectionName()
     return QStringLiteral("vrc-results-%1").arg(++counter);
 }
 
-QString timeText(const QDateTime &t)
-{
-    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString();
-}
-
-QVariant timeValue(const QDateTime &t)
-{
-    return t.isValid() ? QVariant(timeText(t)) : QVariant(QMetaType::fromType<QString>());
-}
-
-QDateTime timeFrom(const QVariant &v)
-{
-    return v.isNull() ? QDateTime() : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-}
-
-// Qt SQL binds a null QString as NULL; the text columns hold empty ones.
-QVariant textValue(const QString &text)
-{
-    return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
-}
-
-QString idText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces);
-}
-
-QString reasonOf(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
-
 // The first column of the first row of `sql`, run alone; null on failure.
 QVariant scalar(QSqlDatabase &db, const QString &sql, QString *reason)
 {
@@ -66,58 +37,6 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, QString *reason)
         return QVariant();
     }
     return q.value(0);
-}
-
-VerificationSession sessionFrom(const QSqlQuery &q)
-{
-    VerificationSession s;
-    int c = 0;
-    s.id = QUuid::fromString(q.value(c++).toString());
-    s.state = stateFromName(q.value(c++).toString()).value_or(SessionState::Open);
-    s.startedUtc = timeFrom(q.value(c++));
-    s.finishedUtc = timeFrom(q.value(c++));
-    s.operatorName = q.value(c++).toString();
-    s.labName = q.value(c++).toString();
-    s.uutModel = q.value(c++).toString();
-    s.uutSerial = q.value(c++).toString();
-    s.customer = q.value(c++).toString();
-    s.temperatureC = q.value(c++).toString();
-    s.humidityPercent = q.value(c++).toString();
-    s.vrcSerial = quint32(q.value(c++).toLongLong());
-    s.vrcType = q.value(c++).toInt();
-    s.vrcDesignation = q.value(c++).toString();
-    s.vrcFirmware = q.value(c++).toString();
-    s.vrcImageSum = quint32(q.value(c++).toLongLong());
-    ++c; // method: follows from the slot
-    s.programSlot = q.value(c++).toInt();
-    s.programName = q.value(c++).toString();
-    s.tolerancePercent = q.value(c++).toString();
-    s.toleranceDigits = q.value(c++).toInt();
-    s.uncertaintyPercent = q.value(c++).toString();
-    s.decisionRule = q.value(c++).toString();
-    s.withdrawnUtc = timeFrom(q.value(c++));
-    s.withdrawalReason = q.value(c++).toString();
-    return s;
-}
-
-VerificationPoint pointFrom(const QSqlQuery &q)
-{
-    VerificationPoint p;
-    int c = 1; // session_id
-    p.number = q.value(c++).toInt();
-    const QVariant voltage = q.value(c++);
-    if (!voltage.isNull())
-        p.voltageV = voltage.toInt();
-    p.nominal10k = q.value(c++).toLongLong();
-    p.readingText = q.value(c++).toString();
-    p.readingUnitPower = q.value(c++).toInt();
-    p.readingOhms = q.value(c++).toDouble();
-    p.errorPercent = q.value(c++).toDouble();
-    p.limitPercent = q.value(c++).toDouble();
-    p.pass = q.value(c++).toInt() != 0;
-    p.struck = q.value(c++).toInt() != 0;
-    p.takenUtc = timeFrom(q.value(c++));
-    return p;
 }
 
 // Above every start time the store writes: its digits sort below '~'.
@@ -144,23 +63,6 @@ bool isHexDigits(const QString &text)
     });
 }
 
-SessionVerdict verdictFrom(const QVariant &v)
-{
-    const QString text = v.toString();
-    if (text == QLatin1String("pass"))
-        return SessionVerdict::Pass;
-    if (text == QLatin1String("fail"))
-        return SessionVerdict::Fail;
-    return SessionVerdict::None;
-}
-
-QString placeholders(int count)
-{
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks.append(QStringLiteral("?"));
-    return marks.join(QStringLiteral(", "));
-}
 } // namespace
 
 // Statements prepared once per connection: recording a point runs four.
@@ -451,36 +353,8 @@ bool ResultsStore::startSession(VerificationSession &session)
               + ResultsSchema::SessionColumns.join(QStringLiteral(", "))
               + QStringLiteral(") VALUES (")
               + placeholders(int(ResultsSchema::SessionColumns.size()) + 1) + QStringLiteral(")"));
-    const QVariant noText(QMetaType::fromType<QString>());
-    const QVariant noNumber(QMetaType::fromType<int>());
-    for (const QVariant &v :
-         {QVariant(idText(s.id)),
-          QVariant(stateName(s.state)),
-          timeValue(s.startedUtc),
-          timeValue(s.finishedUtc),
-          textValue(s.operatorName),
-          textValue(s.labName),
-          textValue(s.uutModel),
-          textValue(s.uutSerial),
-          textValue(s.customer),
-          textValue(s.temperatureC),
-          textValue(s.humidityPercent),
-          QVariant(qint64(s.vrcSerial)),
-          QVariant(s.vrcType),
-          textValue(s.vrcDesignation),
-          textValue(s.vrcFirmware),
-          QVariant(qint64(s.vrcImageSum)),
-          QVariant(s.isManual() ? QStringLiteral("manual") : QStringLiteral("program")),
-          s.isManual() ? noNumber : QVariant(s.programSlot),
-          s.isManual() ? noText : textValue(s.programName),
-          textValue(s.tolerancePercent),
-          QVariant(s.toleranceDigits),
-          textValue(s.uncertaintyPercent),
-          textValue(s.decisionRule),
-          noText,
-          noText}) {
+    for (const QVariant &v : sessionValues(s))
         q.addBindValue(v);
-    }
     if (!q.exec())
         return fail(cannot, reasonOf(q.lastError()));
     s.points.clear();
@@ -505,15 +379,10 @@ bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
     if (st.nextNumber.exec() && st.nextNumber.next()) {
         number = st.nextNumber.value(0).toInt();
         st.nextNumber.finish();
-        const QVariant voltage
-            = point.voltageV ? QVariant(*point.voltageV) : QVariant(QMetaType::fromType<int>());
+        VerificationPoint numbered = point;
+        numbered.number = number;
         int i = 0;
-        for (const QVariant &v :
-             {QVariant(id), QVariant(number), voltage, QVariant(point.nominal10k),
-              textValue(point.readingText), QVariant(point.readingUnitPower),
-              QVariant(point.readingOhms), QVariant(point.errorPercent),
-              QVariant(point.limitPercent), QVariant(point.pass ? 1 : 0),
-              QVariant(point.struck ? 1 : 0), QVariant(timeText(point.takenUtc))})
+        for (const QVariant &v : pointValues(id, numbered))
             st.insertPoint.bindValue(i++, v);
         if (!st.insertPoint.exec())
             reason = reasonOf(st.insertPoint.lastError());
@@ -725,7 +594,7 @@ bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional
         return fail(cannot, reasonOf(q.lastError()));
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
     while (q.next())
-        page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn))});
+        page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn)), QString(), false});
     if (q.lastError().isValid()) {
         page.clear();
         return fail(cannot, reasonOf(q.lastError()));

@@ -21,6 +21,10 @@ struct SessionSummary
 {
     VerificationSession session;
     SessionVerdict verdict = SessionVerdict::None;
+    // The bench that recorded it: empty for this bench's own database.
+    QString bench;
+    // Not yet on the lab's results server: open, or waiting in the outbox.
+    bool pending = false;
 };
 
 // The verification results: an SQLite database through Qt SQL, one file,

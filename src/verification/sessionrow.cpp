@@ -1,0 +1,151 @@
+#include "verification/sessionrow.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace SessionRow {
+
+QString timeText(const QDateTime &t)
+{
+    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+
+QVariant timeValue(const QDateTime &t)
+{
+    return t.isValid() ? QVariant(timeText(t)) : QVariant(QMetaType::fromType<QString>());
+}
+
+QDateTime timeFrom(const QVariant &v)
+{
+    return v.isNull() ? QDateTime() : QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+}
+
+QVariant textValue(const QString &text)
+{
+    return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+}
+
+QString idText(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QString reasonOf(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+QList<QVariant> sessionValues(const VerificationSession &s)
+{
+    const QVariant noText(QMetaType::fromType<QString>());
+    const QVariant noNumber(QMetaType::fromType<int>());
+    const bool withdrawn = s.state == SessionState::Withdrawn;
+    return {QVariant(idText(s.id)),
+            QVariant(stateName(s.state)),
+            timeValue(s.startedUtc),
+            timeValue(s.finishedUtc),
+            textValue(s.operatorName),
+            textValue(s.labName),
+            textValue(s.uutModel),
+            textValue(s.uutSerial),
+            textValue(s.customer),
+            textValue(s.temperatureC),
+            textValue(s.humidityPercent),
+            QVariant(qint64(s.vrcSerial)),
+            QVariant(s.vrcType),
+            textValue(s.vrcDesignation),
+            textValue(s.vrcFirmware),
+            QVariant(qint64(s.vrcImageSum)),
+            QVariant(s.isManual() ? QStringLiteral("manual") : QStringLiteral("program")),
+            s.isManual() ? noNumber : QVariant(s.programSlot),
+            s.isManual() ? noText : textValue(s.programName),
+            textValue(s.tolerancePercent),
+            QVariant(s.toleranceDigits),
+            textValue(s.uncertaintyPercent),
+            textValue(s.decisionRule),
+            withdrawn ? timeValue(s.withdrawnUtc) : noText,
+            withdrawn ? textValue(s.withdrawalReason) : noText};
+}
+
+QList<QVariant> pointValues(const QString &sessionId, const VerificationPoint &p)
+{
+    const QVariant voltage
+        = p.voltageV ? QVariant(*p.voltageV) : QVariant(QMetaType::fromType<int>());
+    return {QVariant(sessionId),      QVariant(p.number),         voltage,
+            QVariant(p.nominal10k),   textValue(p.readingText),   QVariant(p.readingUnitPower),
+            QVariant(p.readingOhms),  QVariant(p.errorPercent),   QVariant(p.limitPercent),
+            QVariant(p.pass ? 1 : 0), QVariant(p.struck ? 1 : 0), QVariant(timeText(p.takenUtc))};
+}
+
+VerificationSession sessionFrom(const QSqlQuery &q, int first)
+{
+    VerificationSession s;
+    int c = first;
+    s.id = QUuid::fromString(q.value(c++).toString());
+    s.state = stateFromName(q.value(c++).toString()).value_or(SessionState::Open);
+    s.startedUtc = timeFrom(q.value(c++));
+    s.finishedUtc = timeFrom(q.value(c++));
+    s.operatorName = q.value(c++).toString();
+    s.labName = q.value(c++).toString();
+    s.uutModel = q.value(c++).toString();
+    s.uutSerial = q.value(c++).toString();
+    s.customer = q.value(c++).toString();
+    s.temperatureC = q.value(c++).toString();
+    s.humidityPercent = q.value(c++).toString();
+    s.vrcSerial = quint32(q.value(c++).toLongLong());
+    s.vrcType = q.value(c++).toInt();
+    s.vrcDesignation = q.value(c++).toString();
+    s.vrcFirmware = q.value(c++).toString();
+    s.vrcImageSum = quint32(q.value(c++).toLongLong());
+    ++c; // method: follows from the slot
+    s.programSlot = q.value(c++).toInt();
+    s.programName = q.value(c++).toString();
+    s.tolerancePercent = q.value(c++).toString();
+    s.toleranceDigits = q.value(c++).toInt();
+    s.uncertaintyPercent = q.value(c++).toString();
+    s.decisionRule = q.value(c++).toString();
+    s.withdrawnUtc = timeFrom(q.value(c++));
+    s.withdrawalReason = q.value(c++).toString();
+    return s;
+}
+
+VerificationPoint pointFrom(const QSqlQuery &q)
+{
+    VerificationPoint p;
+    int c = 1; // session_id
+    p.number = q.value(c++).toInt();
+    const QVariant voltage = q.value(c++);
+    if (!voltage.isNull())
+        p.voltageV = voltage.toInt();
+    p.nominal10k = q.value(c++).toLongLong();
+    p.readingText = q.value(c++).toString();
+    p.readingUnitPower = q.value(c++).toInt();
+    p.readingOhms = q.value(c++).toDouble();
+    p.errorPercent = q.value(c++).toDouble();
+    p.limitPercent = q.value(c++).toDouble();
+    p.pass = q.value(c++).toInt() != 0;
+    p.struck = q.value(c++).toInt() != 0;
+    p.takenUtc = timeFrom(q.value(c++));
+    return p;
+}
+
+SessionVerdict verdictFrom(const QVariant &v)
+{
+    const QString text = v.toString();
+    if (text == QLatin1String("pass"))
+        return SessionVerdict::Pass;
+    if (text == QLatin1String("fail"))
+        return SessionVerdict::Fail;
+    return SessionVerdict::None;
+}
+
+} // namespace SessionRow
