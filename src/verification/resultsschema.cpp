@@ -189,12 +189,55 @@ QStringList secondVersion()
     };
 }
 
+// The outbox of the lab's results server: what is to be pushed, in order,
+// queued in the transaction that closes or withdraws a session. Sessions
+// closed before this version are queued by the migration, oldest first, so
+// a bench joining a server later brings its whole history. Rows are never
+// deleted; a push or a refusal is noted on its row.
+QStringList thirdVersion()
+{
+    return {
+        QStringLiteral("CREATE TABLE outbox ("
+                       " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " kind TEXT NOT NULL CHECK (kind IN ('session', 'withdrawal')),"
+                       " session_id TEXT NOT NULL REFERENCES sessions (id),"
+                       " queued_utc TEXT NOT NULL,"
+                       " attempts INTEGER NOT NULL DEFAULT 0 CHECK (attempts >= 0),"
+                       " last_error TEXT,"
+                       " pushed_utc TEXT,"
+                       " refused_utc TEXT,"
+                       " CHECK (pushed_utc IS NULL OR refused_utc IS NULL))"),
+        // The queue in order, and what is not yet pushed, found by a range of
+        // an index rather than a scan (NULL is a key like any other).
+        QStringLiteral("CREATE INDEX outbox_waiting ON outbox (pushed_utc, refused_utc, seq)"),
+        QStringLiteral("CREATE INDEX outbox_unpushed ON outbox (pushed_utc, session_id)"),
+        QStringLiteral("CREATE TRIGGER outbox_never_deleted BEFORE DELETE ON outbox BEGIN ")
+            + abort("the outbox is never emptied by deleting") + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER outbox_kept BEFORE UPDATE ON outbox"
+                       " WHEN NOT (NEW.seq IS OLD.seq AND NEW.kind IS OLD.kind"
+                       " AND NEW.session_id IS OLD.session_id AND NEW.queued_utc IS OLD.queued_utc"
+                       " AND OLD.pushed_utc IS NULL AND OLD.refused_utc IS NULL) BEGIN ")
+            + abort("an outbox entry keeps what it queued, and a push or refusal stays noted")
+            + QStringLiteral(" END"),
+        QStringLiteral("INSERT INTO outbox (kind, session_id, queued_utc)"
+                       " SELECT 'session', id, coalesce(finished_utc, started_utc) FROM sessions"
+                       " WHERE state <> 'open' ORDER BY coalesce(finished_utc, started_utc), id"),
+        QStringLiteral("INSERT INTO outbox (kind, session_id, queued_utc)"
+                       " SELECT 'withdrawal', id, withdrawn_utc FROM sessions"
+                       " WHERE state = 'withdrawn' ORDER BY withdrawn_utc, id"),
+    };
+}
+
 // What sessionVerdict() decides, over the points of the session `s`.
 const QString ClosedWithVerdict = QStringLiteral("s.state IN ('finished', 'withdrawn')");
 const QString AnyFailing = QStringLiteral(
     "EXISTS (SELECT 1 FROM points p WHERE p.session_id = s.id AND p.struck = 0 AND p.pass = 0)");
 const QString AnyCounted
     = QStringLiteral("EXISTS (SELECT 1 FROM points p WHERE p.session_id = s.id AND p.struck = 0)");
+
+// Not yet on the lab's server: waiting in the outbox, or refused there.
+const QString Unpushed = QStringLiteral(
+    "EXISTS (SELECT 1 FROM outbox o WHERE o.session_id = s.id AND o.pushed_utc IS NULL)");
 
 } // namespace
 
@@ -205,6 +248,8 @@ QStringList migration(int from)
         return firstVersion();
     case 2:
         return secondVersion();
+    case 3:
+        return thirdVersion();
     default:
         return {};
     }
@@ -232,6 +277,17 @@ QString readQuery(Read which)
             "SELECT coalesce(max(number), 0) + 1 FROM points WHERE session_id = ?");
     case Read::SessionsByIdRange:
         return QStringLiteral("SELECT id FROM sessions WHERE id >= ? AND id < ? ORDER BY id");
+    case Read::NextInOutbox:
+        return QStringLiteral("SELECT seq, kind, session_id, attempts FROM outbox"
+                              " WHERE pushed_utc IS NULL AND refused_utc IS NULL"
+                              " ORDER BY seq LIMIT 1");
+    case Read::OutboxCounts:
+        return QStringLiteral("SELECT count(*), count(refused_utc) FROM outbox"
+                              " WHERE pushed_utc IS NULL");
+    case Read::LastRefusal:
+        return QStringLiteral("SELECT last_error FROM outbox"
+                              " WHERE pushed_utc IS NULL AND refused_utc IS NOT NULL"
+                              " ORDER BY seq DESC LIMIT 1");
     }
     return QString();
 }
@@ -247,6 +303,8 @@ QString listQuery(const SessionFilter &filter)
         where << QStringLiteral("s.started_utc >= ?");
     if (filter.startedBefore.isValid())
         where << QStringLiteral("s.started_utc < ?");
+    if (filter.pendingOnly)
+        where << QStringLiteral("(s.state = 'open' OR %1)").arg(Unpushed);
     switch (filter.verdict) {
     case SessionFilter::Verdict::Any:
         break;
@@ -269,6 +327,7 @@ QString listQuery(const SessionFilter &filter)
     columns << QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN 'fail' WHEN %3 THEN 'pass'"
                               " END END")
                    .arg(ClosedWithVerdict, AnyFailing, AnyCounted);
+    columns << QStringLiteral("s.state = 'open' OR ") + Unpushed;
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
         + QStringLiteral(" FROM sessions s WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY s.started_utc DESC, s.id DESC LIMIT ?");

@@ -11,10 +11,11 @@ struct SessionFilter;
 namespace ResultsSchema {
 
 // PRAGMA user_version of a database this program writes.
-inline constexpr int Version = 2;
+inline constexpr int Version = 3;
 
 // The statements that bring a database of version `from - 1` to `from`
-// (1: the first tables; 2: the indexes of the history list). Run in order,
+// (1: the first tables; 2: the indexes of the history list; 3: the outbox
+// of the lab's results server). Run in order,
 // each list in one transaction.
 QStringList migration(int from);
 
@@ -27,11 +28,15 @@ enum class Read {
     LatestOfUut,
     PointsOfSession,
     NextPointNumber,
-    SessionsByIdRange
+    SessionsByIdRange,
+    NextInOutbox,
+    OutboxCounts,
+    LastRefusal
 };
 inline constexpr Read AllReads[]
-    = {Read::OpenSession,     Read::SessionById,     Read::SessionsOfUut,    Read::LatestOfUut,
-       Read::PointsOfSession, Read::NextPointNumber, Read::SessionsByIdRange};
+    = {Read::OpenSession,     Read::SessionById,     Read::SessionsOfUut,     Read::LatestOfUut,
+       Read::PointsOfSession, Read::NextPointNumber, Read::SessionsByIdRange, Read::NextInOutbox,
+       Read::OutboxCounts,    Read::LastRefusal};
 QString readQuery(Read which);
 
 // One page of the list of sessions, newest first, as `filter` selects them
@@ -40,7 +45,8 @@ QString readQuery(Read which);
 // start before), the key the page continues after (start, id), the limit.
 // Each row holds a session's columns as readQuery() gives them, then its
 // verdict: 'pass', 'fail' or NULL, as sessionVerdict() decides it, from the
-// points' index.
+// points' index; then whether it is not yet on the lab's server (open, or
+// unpushed in the outbox).
 QString listQuery(const SessionFilter &filter);
 
 // The columns of `sessions` after `id`, in the order the store binds them.

@@ -292,7 +292,9 @@ bool ResultsStore::writable(const QString &cannot)
     if (m_statements)
         return true;
     if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), cannot)
-        || !exec(QStringLiteral("PRAGMA synchronous = FULL"), cannot))
+        || !exec(m_relaxed ? QStringLiteral("PRAGMA synchronous = NORMAL")
+                           : QStringLiteral("PRAGMA synchronous = FULL"),
+                 cannot))
         return false;
     auto statements = std::make_unique<Statements>(m_db);
     if (!statements->prepare())
@@ -448,10 +450,37 @@ bool ResultsStore::endSession(const QUuid &session, const char *state, const QDa
     q.addBindValue(QString::fromLatin1(state));
     q.addBindValue(timeText(when.isValid() ? when : QDateTime::currentDateTimeUtc()));
     q.addBindValue(idText(session));
-    if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
-    if (q.numRowsAffected() != 1)
-        return fail(cannot, tr("there is no such open session."));
+    return updateAndQueue(q, cannot, tr("there is no such open session."), idText(session),
+                          "session");
+}
+
+bool ResultsStore::updateAndQueue(QSqlQuery &update, const QString &cannot, const QString &notFound,
+                                  const QString &session, const char *kind)
+{
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return fail(cannot, reasonOf(st.begin.lastError()));
+    QString reason;
+    if (!update.exec()) {
+        reason = reasonOf(update.lastError());
+    } else if (update.numRowsAffected() != 1) {
+        reason = notFound;
+    } else {
+        QSqlQuery queue(m_db);
+        queue.prepare(
+            QStringLiteral("INSERT INTO outbox (kind, session_id, queued_utc) VALUES (?, ?, ?)"));
+        queue.addBindValue(QString::fromLatin1(kind));
+        queue.addBindValue(session);
+        queue.addBindValue(timeText(QDateTime::currentDateTimeUtc()));
+        if (!queue.exec())
+            reason = reasonOf(queue.lastError());
+        else if (!st.commit.exec())
+            reason = reasonOf(st.commit.lastError());
+    }
+    if (!reason.isEmpty()) {
+        st.rollback.exec();
+        return fail(cannot, reason);
+    }
     return true;
 }
 
@@ -480,10 +509,102 @@ bool ResultsStore::withdrawSession(const QUuid &session, const QString &reason,
         timeText(withdrawnUtc.isValid() ? withdrawnUtc : QDateTime::currentDateTimeUtc()));
     q.addBindValue(reason);
     q.addBindValue(idText(session));
+    return updateAndQueue(q, cannot, tr("only a finished session can be withdrawn."),
+                          idText(session), "withdrawal");
+}
+
+bool ResultsStore::nextInOutbox(std::optional<OutboxItem> &item)
+{
+    item.reset();
+    const QString cannot = tr("The outbox cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(ResultsSchema::readQuery(Read::NextInOutbox));
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.next()) {
+        OutboxItem i;
+        i.seq = q.value(0).toLongLong();
+        i.kind = q.value(1).toString() == QLatin1String("withdrawal") ? OutboxItem::Kind::Withdrawal
+                                                                      : OutboxItem::Kind::Session;
+        i.session = QUuid::fromString(q.value(2).toString());
+        i.attempts = q.value(3).toInt();
+        item = i;
+    }
+    if (q.lastError().isValid()) {
+        item.reset();
+        return fail(cannot, reasonOf(q.lastError()));
+    }
+    return true;
+}
+
+bool ResultsStore::noteOutbox(const QString &sql, const QVariantList &values, const QString &cannot)
+{
+    if (!writable(cannot))
+        return false;
+    QSqlQuery q(m_db);
+    q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
     if (!q.exec())
         return fail(cannot, reasonOf(q.lastError()));
     if (q.numRowsAffected() != 1)
-        return fail(cannot, tr("only a finished session can be withdrawn."));
+        return fail(cannot, tr("there is no such entry waiting."));
+    return true;
+}
+
+bool ResultsStore::markPushed(qint64 seq, const QDateTime &pushedUtc)
+{
+    return noteOutbox(
+        QStringLiteral("UPDATE outbox SET pushed_utc = ?, last_error = NULL"
+                       " WHERE seq = ? AND pushed_utc IS NULL AND refused_utc IS NULL"),
+        {timeText(pushedUtc), seq}, tr("The push cannot be noted:"));
+}
+
+bool ResultsStore::markRefused(qint64 seq, const QString &reason, const QDateTime &refusedUtc)
+{
+    return noteOutbox(
+        QStringLiteral("UPDATE outbox SET refused_utc = ?, last_error = ?"
+                       " WHERE seq = ? AND pushed_utc IS NULL AND refused_utc IS NULL"),
+        {timeText(refusedUtc), textValue(reason), seq}, tr("The refusal cannot be noted:"));
+}
+
+bool ResultsStore::noteFailedPush(qint64 seq, const QString &reason)
+{
+    return noteOutbox(
+        QStringLiteral("UPDATE outbox SET attempts = attempts + 1, last_error = ?"
+                       " WHERE seq = ? AND pushed_utc IS NULL AND refused_utc IS NULL"),
+        {textValue(reason), seq}, tr("The failed push cannot be noted:"));
+}
+
+bool ResultsStore::outboxCounts(OutboxCounts &counts)
+{
+    counts = {};
+    const QString cannot = tr("The outbox cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QString reason;
+    QSqlQuery q(m_db);
+    if (!q.exec(ResultsSchema::readQuery(Read::OutboxCounts)) || !q.next())
+        return fail(cannot, reasonOf(q.lastError()));
+    counts.unpushed = q.value(0).toInt();
+    counts.refused = q.value(1).toInt();
+    return true;
+}
+
+bool ResultsStore::lastRefusal(QString &reason)
+{
+    reason.clear();
+    const QString cannot = tr("The outbox cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    if (!q.exec(ResultsSchema::readQuery(Read::LastRefusal)))
+        return fail(cannot, reasonOf(q.lastError()));
+    if (q.next())
+        reason = q.value(0).toString();
     return true;
 }
 
@@ -594,7 +715,8 @@ bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional
         return fail(cannot, reasonOf(q.lastError()));
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
     while (q.next())
-        page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn)), QString(), false});
+        page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn)), QString(),
+                     q.value(verdictColumn + 1).toInt() != 0});
     if (q.lastError().isValid()) {
         page.clear();
         return fail(cannot, reasonOf(q.lastError()));

@@ -27,6 +27,24 @@ struct SessionSummary
     bool pending = false;
 };
 
+// What waits to be pushed to the lab's results server: a closed session,
+// or the withdrawal of one.
+struct OutboxItem
+{
+    enum class Kind { Session, Withdrawal };
+    qint64 seq = 0;
+    Kind kind = Kind::Session;
+    QUuid session;
+    int attempts = 0; // failed pushes so far
+};
+
+// The outbox at a glance: entries not on the server, of which refused by it.
+struct OutboxCounts
+{
+    int unpushed = 0;
+    int refused = 0;
+};
+
 // The verification results: an SQLite database through Qt SQL, one file,
 // written point by point so that a crash loses at most the reading being
 // typed. The database itself refuses to delete anything or to change a closed
@@ -71,11 +89,29 @@ public:
     bool strikePoint(const QUuid &session, int number);
     // The program that drives the session's points (slot 1 to 10), or 0: manual.
     bool setMethod(const QUuid &session, int programSlot, const QString &programName);
+    // Closing a session, and withdrawing one, queue it in the outbox of the
+    // lab's results server in the same transaction.
     bool finishSession(const QUuid &session, const QDateTime &finishedUtc);
     bool abandonSession(const QUuid &session, const QDateTime &abandonedUtc);
     // A finished session only; the reason must not be blank.
     bool withdrawSession(const QUuid &session, const QString &reason,
                          const QDateTime &withdrawnUtc);
+
+    // The outbox, oldest first. The first entry neither pushed nor refused, or none.
+    bool nextInOutbox(std::optional<OutboxItem> &item);
+    bool markPushed(qint64 seq, const QDateTime &pushedUtc);
+    // Never to be pushed again (the server holds other content under its id).
+    bool markRefused(qint64 seq, const QString &reason, const QDateTime &refusedUtc);
+    // A push that failed and will be tried again.
+    bool noteFailedPush(qint64 seq, const QString &reason);
+    bool outboxCounts(OutboxCounts &counts);
+    // The reason the newest refusal gave, or none.
+    bool lastRefusal(QString &reason);
+    // Commits of this connection are not forced to disk one by one: for a
+    // connection that only notes pushes, where a note lost to a power cut
+    // means a push repeated, which the server takes as already done.
+    // Before the first write.
+    void relaxCommits() { m_relaxed = true; }
 
     // The open session with every point, or none.
     bool findOpenSession(std::optional<VerificationSession> &session);
@@ -110,6 +146,11 @@ private:
     bool writable(const QString &cannot);
     bool exec(const QString &sql, const QString &what);
     bool endSession(const QUuid &session, const char *state, const QDateTime &when);
+    // Runs `update` (which must change one row, else `notFound`) and queues
+    // `kind` for the session in one transaction.
+    bool updateAndQueue(QSqlQuery &update, const QString &cannot, const QString &notFound,
+                        const QString &session, const char *kind);
+    bool noteOutbox(const QString &sql, const QVariantList &values, const QString &cannot);
     bool readSessions(ResultsSchema::Read query, const QVariant &key,
                       QList<VerificationSession> &sessions);
     bool readPoints(VerificationSession &session);
@@ -122,4 +163,5 @@ private:
     QSqlDatabase m_db;
     std::unique_ptr<Statements> m_statements;
     QString m_error;
+    bool m_relaxed = false;
 };

@@ -17,6 +17,8 @@ struct SessionFilter
     QDateTime startedFrom; // at or after
     QDateTime startedBefore; // before
     Verdict verdict = Verdict::Any;
+    // Only the sessions not yet on the lab's results server.
+    bool pendingOnly = false;
 };
 
 // A session's place in the list, newest first (its start, then its id): a

@@ -762,6 +762,7 @@ private slots:
             QVERIFY(raw.exec(QStringLiteral("DROP INDEX sessions_by_uut")));
             QVERIFY(raw.exec(QStringLiteral(
                 "CREATE INDEX sessions_by_uut ON sessions (uut_serial, started_utc)")));
+            QVERIFY(raw.exec(QStringLiteral("DROP TABLE outbox")));
             QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 1")));
         }
 
@@ -772,8 +773,12 @@ private slots:
                  QStringList {QString::number(ResultsSchema::Version)});
         QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
                                          " AND name NOT LIKE 'sqlite_%' ORDER BY name")),
-                 QStringList({"one_open_session", "points_by_verdict", "sessions_by_customer",
-                              "sessions_by_start", "sessions_by_uut"}));
+                 QStringList({"one_open_session", "outbox_unpushed", "outbox_waiting",
+                              "points_by_verdict", "sessions_by_customer", "sessions_by_start",
+                              "sessions_by_uut"}));
+        // A session closed before the outbox is queued by the migration.
+        QCOMPARE(raw.rows(QStringLiteral("SELECT kind, session_id FROM outbox")),
+                 QStringList {QStringLiteral("session|") + id.toString(QUuid::WithoutBraces)});
         QList<SessionSummary> page;
         QVERIFY(store.listSessions({}, std::nullopt, 10, page));
         QCOMPARE(page.size(), 1);
@@ -791,9 +796,10 @@ private slots:
         QVERIFY(store.open(m_path));
         RawSql raw(m_path);
         using V = SessionFilter::Verdict;
-        for (int set = 0; set < 16; ++set) {
+        for (int set = 0; set < 32; ++set) {
             for (V verdict : {V::Any, V::Pass, V::Fail, V::Open}) {
                 SessionFilter f;
+                f.pendingOnly = set & 16;
                 f.uutSerial = set & 1 ? QStringLiteral("x") : QString();
                 f.customer = set & 2 ? QStringLiteral("x") : QString();
                 f.startedFrom = set & 4 ? Start : QDateTime();
@@ -810,6 +816,90 @@ private slots:
                     qPrintable(sql + u'\n' + plan));
             }
         }
+    }
+
+    // Closing and withdrawing queue for the lab's server in their own
+    // transaction, in order; the queue is worked from its head, a refusal
+    // leaves the rest going, and nothing queued is ever lost or changed.
+    void outboxQueuesInOrder()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        QVERIFY(buildHistory(store));
+        RawSql raw(m_path);
+        // Finished, abandoned and withdrawn sessions each queue once, and a
+        // withdrawal after its session; an open one nothing.
+        const QStringList queued = raw.rows(QStringLiteral("SELECT kind FROM outbox ORDER BY seq"));
+        int closed = 0;
+        int withdrawn = 0;
+        for (const HistoryEntry &e : History) {
+            closed += QLatin1String(e.end).isEmpty() ? 0 : 1;
+            withdrawn += QLatin1String(e.end) == QLatin1String("withdraw") ? 1 : 0;
+        }
+        QCOMPARE(queued.count(QStringLiteral("session")), closed);
+        QCOMPARE(queued.count(QStringLiteral("withdrawal")), withdrawn);
+
+        // A close that fails queues nothing.
+        const int before = int(queued.size());
+        QVERIFY(!store.finishSession(QUuid::createUuid(), Start));
+        QVERIFY(!store.withdrawSession(QUuid::createUuid(), QStringLiteral("x"), Start));
+        QCOMPARE(raw.rows(QStringLiteral("SELECT count(*) FROM outbox")).value(0).toInt(), before);
+
+        OutboxCounts counts;
+        QVERIFY(store.outboxCounts(counts));
+        QCOMPARE(counts.unpushed, before);
+        QCOMPARE(counts.refused, 0);
+
+        std::optional<OutboxItem> first;
+        QVERIFY(store.nextInOutbox(first));
+        QVERIFY(first);
+        QVERIFY(store.noteFailedPush(first->seq, QStringLiteral("no route to host")));
+        std::optional<OutboxItem> again;
+        QVERIFY(store.nextInOutbox(again));
+        QCOMPARE(again->seq, first->seq); // still the head: pushes go in order
+        QCOMPARE(again->attempts, 1);
+        QVERIFY(store.markRefused(first->seq, QStringLiteral("differs on the server"),
+                                  Start.addDays(9)));
+        std::optional<OutboxItem> second;
+        QVERIFY(store.nextInOutbox(second));
+        QVERIFY(second->seq > first->seq);
+        QVERIFY(store.markPushed(second->seq, Start.addDays(9)));
+        QVERIFY(!store.markPushed(second->seq, Start.addDays(9))); // once
+        QVERIFY(store.outboxCounts(counts));
+        QCOMPARE(counts.unpushed, before - 1);
+        QCOMPARE(counts.refused, 1);
+        QString refusal;
+        QVERIFY(store.lastRefusal(refusal));
+        QCOMPARE(refusal, QStringLiteral("differs on the server"));
+
+        // The list says what is not on the server, and lists only that on asking.
+        QList<SessionSummary> page;
+        QVERIFY(store.listSessions({}, std::nullopt, 100, page));
+        QStringList pending;
+        for (const SessionSummary &row : std::as_const(page)) {
+            if (row.pending)
+                pending << row.session.id.toString(QUuid::WithoutBraces);
+        }
+        QStringList expected
+            = raw.rows(QStringLiteral("SELECT id FROM sessions WHERE state = 'open' OR id IN"
+                                      " (SELECT session_id FROM outbox WHERE pushed_utc IS NULL)"));
+        QCOMPARE(pending.size(), expected.size());
+        for (const QString &id : std::as_const(expected))
+            QVERIFY(pending.contains(id));
+        QVERIFY(expected.size() < page.size());
+        SessionFilter onlyPending;
+        onlyPending.pendingOnly = true;
+        QVERIFY(store.listSessions(onlyPending, std::nullopt, 100, page));
+        QCOMPARE(page.size(), pending.size());
+        for (const SessionSummary &row : std::as_const(page))
+            QVERIFY(pending.contains(row.session.id.toString(QUuid::WithoutBraces)));
+
+        // The database itself keeps the queue.
+        QVERIFY(!raw.exec(QStringLiteral("DELETE FROM outbox")));
+        QVERIFY(!raw.exec(
+            QStringLiteral("UPDATE outbox SET pushed_utc = NULL WHERE seq = %1").arg(second->seq)));
+        QVERIFY(!raw.exec(QStringLiteral("UPDATE outbox SET session_id = 'x' WHERE seq = %1")
+                              .arg(again->seq + 2)));
     }
 
     void fullDiskFailsThePoint()
