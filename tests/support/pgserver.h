@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QTemporaryDir;
+
+// A PostgreSQL server of its own for a test or a benchmark: a cluster made
+// with initdb in a private temporary folder, listening on a free port of
+// 127.0.0.1 and a private socket folder, trusting every local connection.
+// When the process runs as root, the server runs as `nobody` (PostgreSQL
+// refuses to run as root). Stopped and removed with the object.
+//
+// No setting of the user's reaches it: the PG* variables are left out of
+// the programs' environment, and start() clears them in this process too,
+// so that libpq's own connections ignore ~/.pgpass, PGSERVICE, PGHOST and
+// the like.
+class PgServer
+{
+public:
+    // durable: fsync and synchronous commits as a real server has them (a
+    // benchmark); otherwise off, which is faster and enough for a test.
+    explicit PgServer(bool durable = false);
+    ~PgServer();
+    PgServer(const PgServer &) = delete;
+    PgServer &operator=(const PgServer &) = delete;
+
+    // Empty when the server programs (initdb, pg_ctl) are installed;
+    // otherwise why the server cannot run.
+    static QString missingReason();
+    // The full path of a PostgreSQL program (initdb, pg_ctl, psql...) of the
+    // installation missingReason() finds, or empty.
+    static QString program(const QString &name);
+    // The environment the server's programs run with: this process's
+    // without the PG* variables.
+    static QProcessEnvironment environment();
+
+    // The first time, makes the cluster; then starts the server and waits
+    // until it accepts connections. Again after stop() or kill().
+    bool start();
+    // A fast shutdown: connections are ended, the data is kept.
+    bool stop();
+    // SIGKILL to the server and every backend, as a crash or a power cut
+    // would end them; start() then recovers the cluster.
+    bool kill();
+    bool isRunning() const { return m_running; }
+
+    int port() const { return m_port; }
+    // A libpq connection string for `user` on `db` over TCP.
+    QString connInfo(const QString &user = QStringLiteral("postgres"),
+                     const QString &db = QStringLiteral("postgres")) const;
+    // Runs `sql` (one or more statements) as the superuser on the database
+    // `postgres`, or on `db`.
+    bool exec(const QString &sql, QString *error = nullptr);
+    bool execIn(const QString &db, const QString &sql, QString *error = nullptr);
+
+    // Why the last call failed, with the tail of the server's log.
+    QString lastError() const { return m_error; }
+    QString logPath() const;
+
+private:
+    bool run(const QString &name, const QStringList &arguments, int timeoutMs);
+    bool fail(const QString &what);
+    bool makeCluster();
+    QList<qint64> serverProcesses() const;
+
+    bool m_durable;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    int m_port = 0;
+    bool m_clustered = false;
+    bool m_running = false;
+    QString m_error;
+};
