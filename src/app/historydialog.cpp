@@ -131,6 +131,21 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_sessionsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showChosen);
+    connect(m_sessions, &SessionListModel::pageRead, this, [this] {
+        if (!m_sessions->error().isEmpty())
+            m_details->setText(m_sessions->error());
+    });
+    m_sessionsView->setColumnHidden(SessionListModel::Bench, true);
+    m_sessionsView->setColumnHidden(SessionListModel::Server, true);
+    applyFilter();
+}
+
+void HistoryDialog::setLab(const LabReader::Access &access)
+{
+    m_lab = access;
+    m_sessions->setLab(access);
+    m_sessionsView->setColumnHidden(SessionListModel::Bench, !m_sessions->isLab());
+    m_sessionsView->setColumnHidden(SessionListModel::Server, !m_sessions->isLab());
     applyFilter();
 }
 
@@ -148,7 +163,7 @@ void HistoryDialog::applyFilter()
            SessionFilter::Verdict::Open};
     filter.verdict = verdicts[qBound(0, m_verdict->currentIndex(), 3)];
     m_sessions->setFilter(filter);
-    if (!m_sessions->error().isEmpty())
+    if (!m_sessions->isLab() && !m_sessions->error().isEmpty())
         prompts().warning(this, windowTitle(), m_sessions->error());
     showChosen();
 }
@@ -165,6 +180,32 @@ void HistoryDialog::showChosen()
     std::optional<VerificationSession> session;
     if (row >= 0 && !m_store->loadSession(m_sessions->summary(row).session.id, session))
         prompts().warning(this, windowTitle(), m_store->lastError());
+    const SessionVerdict verdict
+        = row >= 0 ? m_sessions->summary(row).verdict : SessionVerdict::None;
+    if (row >= 0 && !session && m_sessions->isLab()) {
+        // Another bench's: from the server, shown when it comes if still chosen.
+        const QUuid id = m_sessions->summary(row).session.id;
+        display(std::nullopt, verdict, false);
+        m_details->setText(tr("Reading the session from the results server..."));
+        LabReader::loadSession(
+            m_lab, id, this,
+            [this, id, verdict](const std::optional<VerificationSession> &found, const QString &,
+                                const QString &error) {
+                const int now = chosenRow();
+                if (now < 0 || m_sessions->summary(now).session.id != id)
+                    return;
+                display(found, verdict, false);
+                if (!error.isEmpty())
+                    m_details->setText(error);
+            });
+        return;
+    }
+    display(session, verdict, true);
+}
+
+void HistoryDialog::display(const std::optional<VerificationSession> &session,
+                         SessionVerdict verdict, bool local)
+{
     m_chosen = session;
     QChart *old = m_chart->chart();
     m_chart->setChart(session ? createErrorChart(*session) : new QChart);
@@ -188,12 +229,13 @@ void HistoryDialog::showChosen()
                        .arg(s.vrcFirmware, s.tolerancePercent)
                        .arg(s.toleranceDigits)
                        .arg(SessionListModel::stateText(s.state),
-                            SessionListModel::verdictText(m_sessions->summary(row).verdict));
+                            SessionListModel::verdictText(verdict));
     if (s.state == SessionState::Withdrawn)
         text += u' ' + tr("Withdrawn: %1").arg(s.withdrawalReason);
     m_details->setText(text);
     m_points->setPoints(s.points);
-    const bool finished = s.state == SessionState::Finished;
+    // Another bench's sessions are withdrawn there.
+    const bool finished = local && s.state == SessionState::Finished;
     m_withdraw->setEnabled(finished);
     m_reason->setEnabled(finished);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labsync/labreader.h"
 #include "verification/session.h"
 
 #include <QDialog>
@@ -30,6 +31,9 @@ public:
     // `russian`: reports in the interface's language write dates and decimals so.
     HistoryDialog(ResultsStore *store, bool russian, QWidget *parent = nullptr);
 
+    // With a results server: every bench's sessions, read away from the window.
+    void setLab(const LabReader::Access &access);
+
     SessionListModel *sessions() const { return m_sessions; }
     PointsTableModel *points() const { return m_points; }
     QTableView *sessionsView() const { return m_sessionsView; }
@@ -50,9 +54,13 @@ public:
 
 private:
     void showChosen();
+    // `local`: held in this bench's database, so it may be withdrawn here.
+    void display(const std::optional<VerificationSession> &session, SessionVerdict verdict,
+              bool local);
     int chosenRow() const;
 
     ResultsStore *m_store;
+    LabReader::Access m_lab;
     bool m_russian;
     SessionListModel *m_sessions;
     PointsTableModel *m_points;

@@ -2,6 +2,7 @@
 
 #include "app/historydialog.h"
 #include "app/labdialog.h"
+#include "app/resultsserverdialog.h"
 #include "app/qversiondialog.h"
 #include "app/verificationcontroller.h"
 #include "common/prompts.h"
@@ -11,6 +12,7 @@
 #include "device/devicetype.h"
 #include "device/qcalibrator.h"
 #include "firmware/qfwupdatedialog.h"
+#include "labsync/labsync.h"
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
 #include "panel/qmyscreen.h"
@@ -21,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
@@ -57,11 +60,33 @@ MainWindow::MainWindow(QWidget *parent)
     // arrow keys; on the panel page they belong to the panel.
     ui->tabs->tabBar()->installEventFilter(this);
 
+    m_labSync = new LabSync(this);
+    m_labStatus = new QLabel(this);
+    m_labStatus->setObjectName(QStringLiteral("resultsServerStatus"));
+    m_labStatus->hide();
+    statusBar()->addPermanentWidget(m_labStatus);
+    connect(m_labSync, &LabSync::statusChanged, this, [this](const LabSyncStatus &status) {
+        m_labStatus->setText(LabSyncText::line(status));
+        m_labStatus->setToolTip(LabSyncText::details(status));
+        m_labStatus->setVisible(status.state != LabSyncStatus::State::Off);
+    });
+    connect(m_verification, &VerificationController::sessionEnded, m_labSync, &LabSync::wake);
+
     connect(ui->action_history, &QAction::triggered, this, [this] {
         if (ResultsStore *store = m_verification->store()) {
             HistoryDialog dialog(store, m_language == Russian, this);
+            const QString server = ResultsServerDialog::connInfo(m_settings);
+            if (!server.isEmpty())
+                dialog.setLab({store->path(), server, ResultsServerDialog::benchName(m_settings)});
             dialog.exec();
+            // A withdrawal made there waits in the outbox.
+            m_labSync->wake();
         }
+    });
+    connect(ui->action_resultsServer, &QAction::triggered, this, [this] {
+        ResultsServerDialog dialog(m_settings, this);
+        if (dialog.exec() == QDialog::Accepted)
+            configureLabSync();
     });
     connect(ui->action_laboratory, &QAction::triggered, this, [this] {
         LabDialog dialog(m_settings, this);
@@ -411,6 +436,17 @@ bool MainWindow::mayQuit()
     return true;
 }
 
+void MainWindow::configureLabSync()
+{
+    const QString server = ResultsServerDialog::connInfo(m_settings);
+    ResultsStore *store = server.isEmpty() ? nullptr : m_verification->store();
+    if (!store) {
+        m_labSync->configure(QString(), QString(), QString());
+        return;
+    }
+    m_labSync->configure(store->path(), server, ResultsServerDialog::benchName(m_settings));
+}
+
 bool MainWindow::event(QEvent *event)
 {
     // A session left open by an earlier run is offered once the window is on
@@ -418,6 +454,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintSeen) {
         m_firstPaintSeen = true;
         QTimer::singleShot(0, m_verification, &VerificationController::offerOpenSession);
+        QTimer::singleShot(0, this, &MainWindow::configureLabSync);
     }
     return QMainWindow::event(event);
 }

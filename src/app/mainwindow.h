@@ -25,6 +25,8 @@ class QTranslator;
 class QUEditor;
 class QVBoxLayout;
 class QVersionDialog;
+class LabSync;
+class QLabel;
 class VerificationController;
 struct TestProgram;
 
@@ -98,6 +100,10 @@ public:
     // Whether the service password was accepted in this run.
     static bool isServiceUnlocked() { return serviceUnlocked; }
     VerificationController *verification() const { return m_verification; }
+    // Pushes the results to the lab's server; started after the first frame.
+    LabSync *labSync() const { return m_labSync; }
+    // (Re)starts pushing as the settings say.
+    void configureLabSync();
 
 signals:
     void setResAddToolTip(const QString &text);
@@ -243,6 +249,8 @@ private:
     QFWUpdateDialog *m_fwUpdateDialog = nullptr;
     bool m_accessHintShown = false;
     VerificationController *m_verification = nullptr;
+    LabSync *m_labSync = nullptr;
+    QLabel *m_labStatus = nullptr;
     bool m_firstPaintSeen = false;
 
     // Guards the tab handler against the tab changes it makes itself.

@@ -10,6 +10,11 @@ SessionListModel::SessionListModel(ResultsStore *store, QObject *parent)
 {
 }
 
+void SessionListModel::setLab(const LabReader::Access &access)
+{
+    m_lab = access;
+}
+
 void SessionListModel::setFilter(const SessionFilter &filter)
 {
     beginResetModel();
@@ -17,6 +22,8 @@ void SessionListModel::setFilter(const SessionFilter &filter)
     m_rows.clear();
     m_atEnd = false;
     m_error.clear();
+    m_loading = false;
+    ++m_generation;
     endResetModel();
     fetchMore({});
 }
@@ -33,7 +40,7 @@ int SessionListModel::columnCount(const QModelIndex &parent) const
 
 bool SessionListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && !m_atEnd && m_store;
+    return !parent.isValid() && !m_atEnd && !m_loading && (m_store || isLab());
 }
 
 void SessionListModel::fetchMore(const QModelIndex &parent)
@@ -43,6 +50,25 @@ void SessionListModel::fetchMore(const QModelIndex &parent)
     std::optional<SessionKey> after;
     if (!m_rows.isEmpty())
         after = SessionKey {m_rows.last().session.startedUtc, m_rows.last().session.id};
+    if (isLab()) {
+        m_loading = true;
+        LabReader::listSessions(
+            m_lab, m_filter, after, PageSize, this,
+            [this, generation = m_generation](const QList<SessionSummary> &page,
+                                              const QString &error) {
+                if (generation != m_generation)
+                    return;
+                m_loading = false;
+                if (!error.isEmpty()) {
+                    m_atEnd = true;
+                    m_error = error;
+                } else {
+                    append(page);
+                }
+                emit pageRead();
+            });
+        return;
+    }
     QList<SessionSummary> page;
     if (!m_store->listSessions(m_filter, after, PageSize, page)) {
         // Told once: the view would otherwise ask again at every scroll.
@@ -50,6 +76,11 @@ void SessionListModel::fetchMore(const QModelIndex &parent)
         m_error = m_store->lastError();
         return;
     }
+    append(page);
+}
+
+void SessionListModel::append(const QList<SessionSummary> &page)
+{
     m_atEnd = page.size() < PageSize;
     if (page.isEmpty())
         return;
@@ -114,6 +145,10 @@ QVariant SessionListModel::data(const QModelIndex &index, int role) const
         return stateText(s.state);
     case Result:
         return verdictText(row.verdict);
+    case Bench:
+        return row.bench;
+    case Server:
+        return row.pending ? tr("not yet sent") : tr("sent");
     default:
         return {};
     }
@@ -136,6 +171,10 @@ QVariant SessionListModel::headerData(int section, Qt::Orientation orientation, 
         return tr("State");
     case Result:
         return tr("Result");
+    case Bench:
+        return tr("Bench");
+    case Server:
+        return tr("Results server");
     default:
         return {};
     }

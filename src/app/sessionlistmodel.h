@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labsync/labreader.h"
 #include "verification/resultsstore.h"
 #include "verification/sessionfilter.h"
 
@@ -13,10 +14,19 @@ class SessionListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { Started, Model, Serial, Customer, State, Result, ColumnCount };
+    // Bench and Server matter only with a results server.
+    enum Column { Started, Model, Serial, Customer, State, Result, Bench, Server, ColumnCount };
     static constexpr int PageSize = 200;
 
     explicit SessionListModel(ResultsStore *store, QObject *parent = nullptr);
+
+    // Reads the lab's history (every bench's sessions on the results server
+    // and this bench's not yet there) rather than the store, a page at a
+    // time in a thread of its own: the window never waits on the network.
+    void setLab(const LabReader::Access &access);
+    bool isLab() const { return !m_lab.connInfo.isEmpty(); }
+    // Whether a page is being read.
+    bool isLoading() const { return m_loading; }
 
     // Starts again from the newest session that `filter` selects.
     void setFilter(const SessionFilter &filter);
@@ -35,10 +45,20 @@ public:
     static QString stateText(SessionState state);
     static QString verdictText(SessionVerdict verdict);
 
+signals:
+    // A page read by the lab's reader arrived, or its read failed (error()).
+    void pageRead();
+
 private:
+    void append(const QList<SessionSummary> &page);
+
     ResultsStore *m_store;
     SessionFilter m_filter;
     QList<SessionSummary> m_rows;
     bool m_atEnd = false;
     QString m_error;
+    LabReader::Access m_lab;
+    bool m_loading = false;
+    // Pages asked for a filter since replaced are dropped when they arrive.
+    int m_generation = 0;
 };

@@ -420,6 +420,7 @@ void VerificationController::endSession(bool finished)
                      : tr("The session is abandoned; it stays in the results, marked so."),
             false);
     refresh();
+    emit sessionEnded();
 }
 
 void VerificationController::offerLastValues()

@@ -57,6 +57,10 @@ public:
     // Shows the session, the reference and the point as they stand.
     void refresh();
 
+signals:
+    // A session was finished or abandoned: it waits in the outbox.
+    void sessionEnded();
+
 private:
     void onReadingEdited();
     void offerLastValues();

@@ -44,6 +44,16 @@ public:
     HidDirectory &directory() { return *m_directory; }
     const QByteArray &devicePath() const { return m_devicePath; }
 
+    // The lab's results server (a libpq connection string), empty for none,
+    // and the name this bench's sessions carry there.
+    void setResultsServer(const QString &connInfo, const QString &bench)
+    {
+        m_resultsServer = connInfo;
+        m_benchName = bench;
+    }
+    const QString &resultsServer() const { return m_resultsServer; }
+    const QString &benchName() const { return m_benchName; }
+
     // Runs monitor ticks until `done` holds; false when `timeout` passed first.
     bool tickUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout);
 
@@ -55,4 +65,6 @@ private:
     QByteArray m_devicePath;
     ConsolePrompts &m_console;
     std::unique_ptr<QCalibrator> m_link;
+    QString m_resultsServer;
+    QString m_benchName;
 };

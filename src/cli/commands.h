@@ -64,5 +64,5 @@ QList<Command> deviceCommands(); // list, info, status, keys
 QList<Command> programCommands(); // program read, write, erase
 QList<Command> settingsCommands(); // backup, restore
 QList<Command> firmwareCommands(); // firmware
-QList<Command> resultsCommands(); // results list, show
+QList<Command> resultsCommands(); // results list, show, push
 QList<Command> reportCommands(); // results report, export

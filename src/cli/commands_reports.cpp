@@ -26,12 +26,12 @@ QString targetPath(const QStringList &args, const QString &suggested, const QStr
 
 int runReport(Cli &cli, const QString &id, const QStringList &args)
 {
-    ResultsStore store;
+    ResultsSource source;
     VerificationSession session;
-    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+    if (const int status = ResultsLookup::loadSession(cli, source, id, session); status != ExitOk)
         return status;
     // The report speaks the language the user chose for the window.
-    const ReportContext context = reportContext(store, session);
+    const ReportContext context = reportContext(source.local, session);
     QTranslator russian;
     if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
         QCoreApplication::installTranslator(&russian);
@@ -45,9 +45,9 @@ int runReport(Cli &cli, const QString &id, const QStringList &args)
 
 int runExport(Cli &cli, const QString &id, const QStringList &args)
 {
-    ResultsStore store;
+    ResultsSource source;
     VerificationSession session;
-    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+    if (const int status = ResultsLookup::loadSession(cli, source, id, session); status != ExitOk)
         return status;
     QString name = reportFileName(session);
     name.replace(name.size() - 4, 4, QStringLiteral(".csv"));

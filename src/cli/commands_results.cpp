@@ -6,6 +6,7 @@
 
 #include "verification/decimaltext.h"
 #include "verification/pointtext.h"
+#include "labsync/outboxpusher.h"
 #include "verification/resultsstore.h"
 
 #include <QJsonArray>
@@ -203,6 +204,9 @@ QString tableLine(const QStringList &cells, std::initializer_list<int> widths)
 
 QString listLine(const QStringList &cells)
 {
+    // The last cell is not padded: customer, or the bench after it.
+    if (cells.size() > 7)
+        return tableLine(cells, {13, 16, 9, 7, 12, 12, 16});
     return tableLine(cells, {13, 16, 9, 7, 12, 12});
 }
 
@@ -212,14 +216,21 @@ QString pointLine(const QStringList &cells)
     return tableLine(cells, {-5, -8, 12, 16, -9, -9});
 }
 
-void printListRow(QTextStream &out, const SessionSummary &row)
+// With the lab's server, each row also names its bench, starred while it
+// is not yet on the server.
+void printListRow(QTextStream &out, const SessionSummary &row, bool lab)
 {
     const VerificationSession &s = row.session;
-    out << listLine({reportNumberText(s.id),
-                     localTime(s.startedUtc, QStringLiteral("yyyy-MM-dd HH:mm")),
-                     stateName(s.state), verdictText(row.verdict), shown(s.uutSerial),
-                     shown(s.uutModel), shown(s.customer)})
-        << '\n';
+    QStringList cells {reportNumberText(s.id),
+                       localTime(s.startedUtc, QStringLiteral("yyyy-MM-dd HH:mm")),
+                       stateName(s.state),
+                       verdictText(row.verdict),
+                       shown(s.uutSerial),
+                       shown(s.uutModel),
+                       shown(s.customer)};
+    if (lab)
+        cells << shown(row.bench) + (row.pending ? QStringLiteral(" *") : QString());
+    out << listLine(cells) << '\n';
 }
 
 void printSession(QTextStream &out, const VerificationSession &s)
@@ -298,9 +309,11 @@ void printSession(QTextStream &out, const VerificationSession &s)
 // Page by page, so that a long history is never held whole.
 int runList(Cli &cli, const SessionFilter &filter, bool json)
 {
-    ResultsStore store;
-    if (const int status = ResultsLookup::openStore(cli, store); status != ExitOk)
+    ResultsSource source;
+    if (const int status = ResultsLookup::openSource(cli, source); status != ExitOk)
         return status;
+    LabHistory &history = *source.history;
+    const bool lab = source.server.isOpen();
     QTextStream &out = cli.out();
     if (json)
         out << "{\"sessions\": [";
@@ -308,21 +321,28 @@ int runList(Cli &cli, const SessionFilter &filter, bool json)
     std::optional<SessionKey> after;
     QList<SessionSummary> page;
     do {
-        if (store.isOpen() && !store.listSessions(filter, after, PageSize, page))
-            return cli.fail(ExitFailed, store.lastError());
+        if (!history.listSessions(filter, after, PageSize, page))
+            return cli.fail(ExitFailed, history.lastError());
         for (const SessionSummary &row : std::as_const(page)) {
             if (json) {
+                QJsonObject o = sessionJson(row.session, row.verdict);
+                if (lab) {
+                    o.insert(QStringLiteral("bench"), row.bench);
+                    o.insert(QStringLiteral("onServer"), !row.pending);
+                }
                 out << (listed > 0 ? ",\n" : "\n")
-                    << QJsonDocument(sessionJson(row.session, row.verdict))
-                           .toJson(QJsonDocument::Compact);
+                    << QJsonDocument(o).toJson(QJsonDocument::Compact);
             } else {
-                if (listed == 0)
-                    out << listLine({QStringLiteral("REPORT"), QStringLiteral("STARTED"),
-                                     QStringLiteral("STATE"), QStringLiteral("VERDICT"),
-                                     QStringLiteral("UUT SERIAL"), QStringLiteral("UUT MODEL"),
-                                     QStringLiteral("CUSTOMER")})
-                        << '\n';
-                printListRow(out, row);
+                if (listed == 0) {
+                    QStringList head {QStringLiteral("REPORT"),     QStringLiteral("STARTED"),
+                                      QStringLiteral("STATE"),      QStringLiteral("VERDICT"),
+                                      QStringLiteral("UUT SERIAL"), QStringLiteral("UUT MODEL"),
+                                      QStringLiteral("CUSTOMER")};
+                    if (lab)
+                        head << QStringLiteral("BENCH");
+                    out << listLine(head) << '\n';
+                }
+                printListRow(out, row, lab);
             }
             ++listed;
         }
@@ -333,6 +353,8 @@ int runList(Cli &cli, const SessionFilter &filter, bool json)
         out << (listed > 0 ? "\n]}\n" : "]}\n");
     else if (listed == 0)
         out << "No sessions.\n";
+    else if (lab)
+        out << "* not yet on the results server\n";
     out.flush();
     return ExitOk;
 }
@@ -360,9 +382,9 @@ Work prepareList(Cli &cli, const QCommandLineParser &parser, const QStringList &
 
 int runShow(Cli &cli, const QString &id, bool json)
 {
-    ResultsStore store;
+    ResultsSource source;
     VerificationSession session;
-    if (const int status = ResultsLookup::loadSession(cli, store, id, session); status != ExitOk)
+    if (const int status = ResultsLookup::loadSession(cli, source, id, session); status != ExitOk)
         return status;
     if (json)
         cli.out() << QJsonDocument(wholeSessionJson(session)).toJson(QJsonDocument::Indented);
@@ -383,6 +405,35 @@ Work prepareShow(Cli &cli, const QCommandLineParser &parser, const QStringList &
     return [id = args[0], json = parser.isSet(JsonOption)](Cli &cli) {
         return runShow(cli, id, json);
     };
+}
+
+// Pushes this bench's outbox now, in this process: for a bench without a
+// window, or a script at the end of the day.
+int runPush(Cli &cli)
+{
+    const QString server = cli.resultsServer();
+    ResultsStore probe;
+    if (const int status = ResultsLookup::openStore(cli, probe); status != ExitOk)
+        return status;
+    if (!probe.isOpen()) {
+        cli.out() << "Nothing to send: nothing is recorded on this computer yet.\n";
+        return ExitOk;
+    }
+    probe.close();
+    OutboxPusher pusher(ResultsStore::defaultPath(), server, cli.benchName());
+    const bool empty = pusher.pushNow();
+    const LabSyncStatus &status = pusher.status();
+    const int waiting = status.unpushed - status.refused;
+    if (status.refused > 0)
+        cli.err() << "vrc-cli: " << status.refused
+                  << (status.refused == 1 ? " entry was" : " entries were")
+                  << " refused by the results server: " << status.error << Qt::endl;
+    if (!empty)
+        return cli.fail(ExitFailed, QStringLiteral("results push: %1 not sent: %2")
+                                        .arg(waiting)
+                                        .arg(status.error));
+    cli.out() << "All sent to the results server." << Qt::endl;
+    return status.refused > 0 ? ExitFailed : ExitOk;
 }
 
 } // namespace
@@ -409,5 +460,19 @@ QList<Command> resultsCommands()
                         "hex digits of its UUID, at least 4, that no other session shares."),
          NeedsInstrument::No, [](QCommandLineParser &parser) { parser.addOption(JsonOption); },
          prepareShow},
+        {QStringLiteral("results push"), QString(),
+         QStringLiteral("send what waits to the results server"),
+         QStringLiteral("Sends the sessions and withdrawals recorded on this computer that are "
+                        "not yet on the lab's results server, oldest first, and waits until "
+                        "they are there. Status 1 when the server cannot be reached or refuses "
+                        "an entry; what was not sent waits for the next push."),
+         NeedsInstrument::No, nullptr,
+         [](Cli &cli, const QCommandLineParser &, const QStringList &) -> Work {
+             if (cli.resultsServer().isEmpty())
+                 return cli.fail(ExitUsage,
+                                 QStringLiteral("results push: no results server is set; give "
+                                                "--results-server or set it in the window."));
+             return runPush;
+         }},
     };
 }

@@ -5,7 +5,9 @@
 #include "cli/consoleprompts.h"
 
 #include "common/prompts.h"
+#include "common/settingskeys.h"
 #include "device/hidapitransport.h"
+#include "labserver/conninfo.h"
 #include "sim/simulatedbench.h"
 
 #include <QApplication>
@@ -13,6 +15,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -166,6 +170,14 @@ int main(int argc, char *argv[])
                                     QStringLiteral("Work with the VRC at PATH (see \"list\")."),
                                     QStringLiteral("PATH"));
     parser.addOption(device);
+    const QCommandLineOption resultsServer(
+        QStringLiteral("results-server"),
+        QStringLiteral("Read and send the verification results through the lab's results "
+                       "server CONNINFO, a PostgreSQL connection string or service "
+                       "(\"service=vrclab\"; the password goes in ~/.pgpass). The default is "
+                       "the window's setting; \"\" for this computer's results only."),
+        QStringLiteral("CONNINFO"));
+    parser.addOption(resultsServer);
     const SimulationOptions simulation;
     simulation.addTo(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do."),
@@ -213,6 +225,20 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("%1: unexpected argument \"%2\".")
                               .arg(command->name, arguments.at(most)));
 
+    const QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
+                             QString::fromLatin1(SettingsKeys::Application));
+    const QString server = parser.isSet(resultsServer)
+        ? parser.value(resultsServer).trimmed()
+        : settings.value(QString::fromLatin1(SettingsKeys::ResultsServer)).toString().trimmed();
+    if (!server.isEmpty()) {
+        if (const QString problem = ConnInfo::problem(server); !problem.isEmpty())
+            return usageError(QStringLiteral("--results-server: ") + problem);
+    }
+    QString benchName
+        = settings.value(QString::fromLatin1(SettingsKeys::BenchName)).toString().trimmed();
+    if (benchName.isEmpty())
+        benchName = QSysInfo::machineHostName();
+
     QString error;
     bool imageInUse = false;
     const std::unique_ptr<SimulatedBench> bench = simulation.bench(parser, 0, &error, &imageInUse);
@@ -237,6 +263,7 @@ int main(int argc, char *argv[])
     int status = ExitOk;
     {
         Cli cli(transport, directory, parser.value(device).toLocal8Bit(), console);
+        cli.setResultsServer(server, benchName);
         status = runCommand(cli, *command, options);
     }
     if (bench && !bench->saveImage(&error)) {

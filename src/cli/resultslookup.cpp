@@ -1,7 +1,6 @@
 #include "cli/resultslookup.h"
 
 #include "cli/cli.h"
-#include "verification/resultsstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +25,11 @@ QString shownPath(const ResultsStore &store)
 {
     return QDir::toNativeSeparators(store.path().isEmpty() ? ResultsStore::defaultPath()
                                                            : store.path());
+}
+
+QString shownPath(const ResultsSource &source)
+{
+    return source.server.isOpen() ? QStringLiteral("the results server") : shownPath(source.local);
 }
 } // namespace
 
@@ -71,26 +75,39 @@ int openStore(Cli &cli, ResultsStore &store)
     return ExitOk;
 }
 
-int loadSession(Cli &cli, ResultsStore &store, const QString &id, VerificationSession &session)
+int openSource(Cli &cli, ResultsSource &source)
+{
+    if (const int status = openStore(cli, source.local); status != ExitOk)
+        return status;
+    const QString server = cli.resultsServer();
+    if (!server.isEmpty() && !source.server.open(server))
+        return cli.fail(ExitFailed, source.server.lastError());
+    source.history = std::make_unique<LabHistory>(source.local, &source.server, cli.benchName());
+    return ExitOk;
+}
+
+int loadSession(Cli &cli, ResultsSource &source, const QString &id, VerificationSession &session)
 {
     const std::optional<QString> digits = idDigits(id);
     if (!digits)
         return cli.fail(ExitFailed, notAnId(QStringLiteral("results"), id));
-    if (const int status = openStore(cli, store); status != ExitOk)
+    if (const int status = openSource(cli, source); status != ExitOk)
         return status;
+    const ResultsStore &store = source.local;
+    LabHistory &history = *source.history;
     const QString typed = id.trimmed();
-    if (!store.isOpen())
+    if (!store.isOpen() && !source.server.isOpen())
         return cli.fail(ExitFailed,
                         QStringLiteral("No session matches \"%1\": nothing is recorded yet (%2 "
                                        "does not exist).")
                             .arg(typed, shownPath(store)));
     QList<QUuid> ids;
-    if (!store.findSessionsByIdPrefix(*digits, ids))
-        return cli.fail(ExitFailed, store.lastError());
+    if (!history.findSessionsByIdPrefix(*digits, ids))
+        return cli.fail(ExitFailed, history.lastError());
     if (ids.isEmpty())
         return cli.fail(
             ExitFailed,
-            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(store), typed));
+            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(source), typed));
     if (ids.size() > 1)
         return cli.fail(ExitFailed,
                         QStringLiteral("\"%1\" matches %2 sessions; give more hex digits of the "
@@ -98,12 +115,12 @@ int loadSession(Cli &cli, ResultsStore &store, const QString &id, VerificationSe
                             .arg(typed)
                             .arg(ids.size()));
     std::optional<VerificationSession> found;
-    if (!store.loadSession(ids.first(), found))
-        return cli.fail(ExitFailed, store.lastError());
+    if (!history.loadSession(ids.first(), found))
+        return cli.fail(ExitFailed, history.lastError());
     if (!found)
         return cli.fail(
             ExitFailed,
-            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(store), typed));
+            QStringLiteral("No session in %1 matches \"%2\".").arg(shownPath(source), typed));
     session = *found;
     return ExitOk;
 }

@@ -1,12 +1,25 @@
 #pragma once
 
+#include "labserver/labstore.h"
+#include "labsync/labhistory.h"
+#include "verification/resultsstore.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Cli;
-class ResultsStore;
 struct VerificationSession;
+
+// The results the subcommands read: this bench's database and, with a
+// results server, every bench's sessions there (LabHistory).
+struct ResultsSource
+{
+    ResultsStore local;
+    LabStore server;
+    std::unique_ptr<LabHistory> history;
+};
 
 // What the results subcommands share: the results database, and the one
 // session that an ID typed by the user names. A subcommand that works on one
@@ -27,10 +40,14 @@ QString notAnId(const QString &command, const QString &id);
 // recorded on this computer), so that reading it creates none; ExitFailed
 // after the store's sentence when it cannot be opened.
 int openStore(Cli &cli, ResultsStore &store);
+// openStore(), and the results server when one is configured (Cli::resultsServer()):
+// ExitOk, or ExitFailed after one line when it cannot be reached.
+int openSource(Cli &cli, ResultsSource &source);
 
 // The session `id` names, with its points, from the database at its default
-// path (opened into `store`). ExitOk, or ExitFailed after one line: no
-// session matches, or several do (how many).
-int loadSession(Cli &cli, ResultsStore &store, const QString &id, VerificationSession &session);
+// path, or from the results server (opened into `source`). ExitOk, or
+// ExitFailed after one line: no session matches, or several do (how many).
+int loadSession(Cli &cli, ResultsSource &source, const QString &id,
+                VerificationSession &session);
 
 } // namespace ResultsLookup

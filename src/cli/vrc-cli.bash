@@ -4,7 +4,7 @@ _vrc_cli()
     local cur prev words cword
     _init_completion || return
 
-    local global="--device --simulate --sim-type --sim-image --help --version"
+    local global="--device --results-server --simulate --sim-type --sim-image --help --version"
     local commands="list info status keys program backup restore firmware results"
     local keys="0 1 2 3 4 5 6 7 8 9 comma start stop shift range1 range2 range3"
 
@@ -18,13 +18,16 @@ _vrc_cli()
         --sim-image)
             _filedir vrcimg
             return ;;
+        --results-server)
+            # A connection string or service is the user's to type.
+            return ;;
     esac
 
     # The command is the first word that is neither an option nor its value.
     local i command="" after=()
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --device|--sim-type|--sim-image) ((i++)) ;;
+            --device|--results-server|--sim-type|--sim-image) ((i++)) ;;
             -*) ;;
             *) if [[ -z $command ]]; then command=${words[i]}; else after+=("${words[i]}"); fi ;;
         esac
@@ -55,7 +58,7 @@ _vrc_cli()
             _filedir vfw ;;
         results)
             case ${after[0]} in
-                "") COMPREPLY=($(compgen -W "list show report export" -- "$cur")) ;;
+                "") COMPREPLY=($(compgen -W "list show report export push" -- "$cur")) ;;
                 list)
                     # A serial number or a date is the user's to type.
                     [[ $prev == --uut || $prev == --since ]] && return
@@ -65,6 +68,7 @@ _vrc_cli()
                     [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) || _filedir pdf ;;
                 export)
                     [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) || _filedir csv ;;
+                push) COMPREPLY=($(compgen -W "--help" -- "$cur")) ;;
             esac ;;
     esac
 } && complete -F _vrc_cli vrc-cli

@@ -15,4 +15,10 @@ inline constexpr char LabName[] = "/Verification/labName";
 inline constexpr char LabAddress[] = "/Verification/labAddress";
 // Whether the Verification page presses START after each reading.
 inline constexpr char AdvanceAfterReading[] = "/Verification/advanceAfterReading";
+// The lab's results server: a libpq connection string or service
+// ("service=vrclab"); never a password, which libpq takes from ~/.pgpass.
+// Empty: no server.
+inline constexpr char ResultsServer[] = "/ResultsServer/connInfo";
+// The name this bench's sessions carry on the server; the host name when unset.
+inline constexpr char BenchName[] = "/ResultsServer/bench";
 } // namespace SettingsKeys

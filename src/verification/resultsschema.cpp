@@ -210,7 +210,7 @@ QStringList thirdVersion()
         // The queue in order, and what is not yet pushed, found by a range of
         // an index rather than a scan (NULL is a key like any other).
         QStringLiteral("CREATE INDEX outbox_waiting ON outbox (pushed_utc, refused_utc, seq)"),
-        QStringLiteral("CREATE INDEX outbox_unpushed ON outbox (pushed_utc, session_id)"),
+        QStringLiteral("CREATE INDEX outbox_by_session ON outbox (session_id, pushed_utc)"),
         QStringLiteral("CREATE TRIGGER outbox_never_deleted BEFORE DELETE ON outbox BEGIN ")
             + abort("the outbox is never emptied by deleting") + QStringLiteral(" END"),
         QStringLiteral("CREATE TRIGGER outbox_kept BEFORE UPDATE ON outbox"
@@ -284,6 +284,9 @@ QString readQuery(Read which)
     case Read::OutboxCounts:
         return QStringLiteral("SELECT count(*), count(refused_utc) FROM outbox"
                               " WHERE pushed_utc IS NULL");
+    case Read::SessionPushed:
+        return QStringLiteral("SELECT 1 FROM outbox WHERE session_id = ? AND kind = 'session'"
+                              " AND pushed_utc IS NOT NULL");
     case Read::LastRefusal:
         return QStringLiteral("SELECT last_error FROM outbox"
                               " WHERE pushed_utc IS NULL AND refused_utc IS NOT NULL"
@@ -292,7 +295,13 @@ QString readQuery(Read which)
     return QString();
 }
 
-QString listQuery(const SessionFilter &filter)
+QString pendingColumn()
+{
+    return QStringLiteral("s.state = 'open' OR ") + Unpushed;
+}
+
+QString listQuery(const SessionFilter &filter, const QString &relation,
+                  const QStringList &extraColumns)
 {
     QStringList where;
     if (!filter.uutSerial.isEmpty())
@@ -326,10 +335,10 @@ QString listQuery(const SessionFilter &filter)
         columns << QStringLiteral("s.") + c;
     columns << QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN 'fail' WHEN %3 THEN 'pass'"
                               " END END")
-                   .arg(ClosedWithVerdict, AnyFailing, AnyCounted);
-    columns << QStringLiteral("s.state = 'open' OR ") + Unpushed;
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM sessions s WHERE ") + where.join(QStringLiteral(" AND "))
+                   .arg(ClosedWithVerdict, AnyFailing, AnyCounted)
+            << extraColumns;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + relation + QStringLiteral(" s WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY s.started_utc DESC, s.id DESC LIMIT ?");
 }
 

@@ -31,7 +31,8 @@ enum class Read {
     SessionsByIdRange,
     NextInOutbox,
     OutboxCounts,
-    LastRefusal
+    LastRefusal,
+    SessionPushed
 };
 inline constexpr Read AllReads[]
     = {Read::OpenSession,     Read::SessionById,     Read::SessionsOfUut,     Read::LatestOfUut,
@@ -45,9 +46,14 @@ QString readQuery(Read which);
 // start before), the key the page continues after (start, id), the limit.
 // Each row holds a session's columns as readQuery() gives them, then its
 // verdict: 'pass', 'fail' or NULL, as sessionVerdict() decides it, from the
-// points' index; then whether it is not yet on the lab's server (open, or
-// unpushed in the outbox).
-QString listQuery(const SessionFilter &filter);
+// points' index; then `extraColumns`. The sessions are read from
+// `relation` (the lab's server reads a view of the same columns). The
+// filter's pendingOnly needs the bench's outbox.
+QString listQuery(const SessionFilter &filter, const QString &relation = QStringLiteral("sessions"),
+                  const QStringList &extraColumns = {});
+// A column of the bench's database for listQuery(): whether the session is
+// not yet on the lab's server (open, or unpushed in the outbox).
+QString pendingColumn();
 
 // The columns of `sessions` after `id`, in the order the store binds them.
 extern const QStringList SessionColumns;

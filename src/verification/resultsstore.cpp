@@ -594,6 +594,21 @@ bool ResultsStore::outboxCounts(OutboxCounts &counts)
     return true;
 }
 
+bool ResultsStore::sessionPushed(const QUuid &session, bool &pushed)
+{
+    pushed = false;
+    const QString cannot = tr("The outbox cannot be read:");
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    QSqlQuery q(m_db);
+    q.prepare(ResultsSchema::readQuery(Read::SessionPushed));
+    q.addBindValue(idText(session));
+    if (!q.exec())
+        return fail(cannot, reasonOf(q.lastError()));
+    pushed = q.next();
+    return true;
+}
+
 bool ResultsStore::lastRefusal(QString &reason)
 {
     reason.clear();
@@ -698,7 +713,8 @@ bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional
         return fail(cannot, tr("a page holds 1 to %1 sessions.").arg(MaxPage));
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(ResultsSchema::listQuery(filter)))
+    if (!q.prepare(ResultsSchema::listQuery(filter, QStringLiteral("sessions"),
+                                            {ResultsSchema::pendingColumn()})))
         return fail(cannot, reasonOf(q.lastError()));
     if (!filter.uutSerial.isEmpty())
         q.addBindValue(filter.uutSerial);

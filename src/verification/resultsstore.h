@@ -105,6 +105,8 @@ public:
     // A push that failed and will be tried again.
     bool noteFailedPush(qint64 seq, const QString &reason);
     bool outboxCounts(OutboxCounts &counts);
+    // Whether the session itself (not its withdrawal) was pushed.
+    bool sessionPushed(const QUuid &session, bool &pushed);
     // The reason the newest refusal gave, or none.
     bool lastRefusal(QString &reason);
     // Commits of this connection are not forced to disk one by one: for a

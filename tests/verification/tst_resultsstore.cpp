@@ -773,7 +773,7 @@ private slots:
                  QStringList {QString::number(ResultsSchema::Version)});
         QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
                                          " AND name NOT LIKE 'sqlite_%' ORDER BY name")),
-                 QStringList({"one_open_session", "outbox_unpushed", "outbox_waiting",
+                 QStringList({"one_open_session", "outbox_by_session", "outbox_waiting",
                               "points_by_verdict", "sessions_by_customer", "sessions_by_start",
                               "sessions_by_uut"}));
         // A session closed before the outbox is queued by the migration.
@@ -806,7 +806,9 @@ private slots:
                 f.startedBefore = set & 8 ? Start : QDateTime();
                 f.verdict = verdict;
                 const QString sql
-                    = ResultsSchema::listQuery(f).replace(u'?', QStringLiteral("'x'"));
+                    = ResultsSchema::listQuery(f, QStringLiteral("sessions"),
+                                               {ResultsSchema::pendingColumn()})
+                          .replace(u'?', QStringLiteral("'x'"));
                 const QString plan
                     = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join(u'\n');
                 QVERIFY2(

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "labsync/labsyncstatus.h"
+#include "labsync/outboxpusher.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+
+class QThread;
+
+// The bench's side of the lab's results server: a pusher in a thread of its
+// own. Everything here returns at once; the status arrives by signal.
+class LabSync : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LabSync(QObject *parent = nullptr);
+    // Stops as stop() does.
+    ~LabSync() override;
+
+    // Pushes the outbox of the results database at `resultsPath` to the
+    // server `connInfo` names, as `bench`; an empty `connInfo` stops pushing.
+    void configure(const QString &resultsPath, const QString &connInfo, const QString &bench,
+                   PushPauses pauses = {});
+    // Something was queued: push it now rather than at the next look.
+    void wake();
+    // Asks the pusher to stop after its current entry and waits at most
+    // `timeout`. False when it is still held by a server that does not
+    // answer: its thread is then left to end with the process (the entry is
+    // pushed again next time).
+    bool stop(std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    const LabSyncStatus &status() const { return m_status; }
+
+signals:
+    void statusChanged(const LabSyncStatus &status);
+
+private:
+    QThread *m_thread = nullptr;
+    QPointer<OutboxPusher> m_pusher;
+    LabSyncStatus m_status;
+};

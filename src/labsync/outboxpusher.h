@@ -1,0 +1,73 @@
+#pragma once
+
+#include "labserver/labstore.h"
+#include "labsync/labsyncstatus.h"
+#include "verification/resultsstore.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+
+// The pauses between attempts when the server cannot be reached: doubling
+// from `first` up to `longest`; and how often an idle pusher looks for
+// entries queued by another process.
+struct PushPauses
+{
+    std::chrono::milliseconds first {2000};
+    std::chrono::milliseconds longest {std::chrono::minutes(5)};
+    std::chrono::milliseconds idleLook {std::chrono::seconds(5)};
+};
+
+// Pushes the bench's outbox to the lab's results server, oldest entry
+// first, one at a time: a session, then its withdrawal. Lives in a thread of
+// its own with its own connections to both databases, so nothing here ever
+// holds up a window. An entry is marked pushed only after the server
+// committed it, so a push cut short is repeated, and the server takes a
+// repeated one as already there.
+class OutboxPusher : public QObject
+{
+    Q_OBJECT
+
+public:
+    OutboxPusher(const QString &resultsPath, const QString &connInfo, const QString &bench,
+                 PushPauses pauses = {});
+    ~OutboxPusher() override;
+
+    // From any thread: the push under way ends with its entry, and no other begins.
+    void requestStop() { m_stopping = true; }
+
+    // Pushes everything waiting now, in the calling thread, and returns
+    // whether the outbox is empty (refused entries aside); for vrc-cli.
+    bool pushNow();
+    const LabSyncStatus &status() const { return m_status; }
+
+public slots:
+    // Something was queued, or the server may be back: push now.
+    void wake();
+
+signals:
+    void statusChanged(const LabSyncStatus &status);
+
+private:
+    enum class Outcome { Empty, Stopped, Failed };
+    Outcome pushQueue();
+    // One entry; false with the server's failure when it was not pushed.
+    bool pushItem(const OutboxItem &item, QString *error, bool *refuse);
+    bool openLocal();
+    void waitAfterFailure(const QString &error);
+    void report(LabSyncStatus::State state, const QString &error = QString());
+
+    QString m_resultsPath;
+    QString m_connInfo;
+    QString m_bench;
+    PushPauses m_pauses;
+    ResultsStore m_local;
+    LabStore m_server;
+    QTimer m_timer;
+    int m_failures = 0;
+    bool m_busy = false;
+    std::atomic<bool> m_stopping {false};
+    LabSyncStatus m_status;
+};
