@@ -236,7 +236,8 @@ QString readQuery(Read which)
     return QString();
 }
 
-QString listQuery(const SessionFilter &filter)
+QString listQuery(const SessionFilter &filter, const QString &relation,
+                  const QStringList &extraColumns)
 {
     QStringList where;
     if (!filter.uutSerial.isEmpty())
@@ -268,9 +269,10 @@ QString listQuery(const SessionFilter &filter)
         columns << QStringLiteral("s.") + c;
     columns << QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN 'fail' WHEN %3 THEN 'pass'"
                               " END END")
-                   .arg(ClosedWithVerdict, AnyFailing, AnyCounted);
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM sessions s WHERE ") + where.join(QStringLiteral(" AND "))
+                   .arg(ClosedWithVerdict, AnyFailing, AnyCounted)
+            << extraColumns;
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + relation + QStringLiteral(" s WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY s.started_utc DESC, s.id DESC LIMIT ?");
 }
 

@@ -40,8 +40,10 @@ QString readQuery(Read which);
 // start before), the key the page continues after (start, id), the limit.
 // Each row holds a session's columns as readQuery() gives them, then its
 // verdict: 'pass', 'fail' or NULL, as sessionVerdict() decides it, from the
-// points' index.
-QString listQuery(const SessionFilter &filter);
+// points' index; then `extraColumns`. The sessions are read from
+// `relation` (the lab's server reads a view of the same columns).
+QString listQuery(const SessionFilter &filter, const QString &relation = QStringLiteral("sessions"),
+                  const QStringList &extraColumns = {});
 
 // The columns of `sessions` after `id`, in the order the store binds them.
 extern const QStringList SessionColumns;
