@@ -235,9 +235,10 @@ bool PgServer::makeCluster()
             .arg(quoted(m_dir->filePath(SocketFolder), QStringLiteral("''"))),
         QStringLiteral("max_connections = 60"),
     };
+    // Without fsync a commit still reaches the kernel before it is answered,
+    // so it survives kill(); only a crash of the machine would lose it.
     if (!m_durable)
-        settings << QStringLiteral("fsync = off") << QStringLiteral("synchronous_commit = off")
-                 << QStringLiteral("full_page_writes = off");
+        settings << QStringLiteral("fsync = off") << QStringLiteral("full_page_writes = off");
     QFile conf(m_dir->filePath(DataFolder + QLatin1String("/postgresql.conf")));
     if (!conf.open(QIODevice::Append)
         || conf.write((u'\n' + settings.join(u'\n') + u'\n').toUtf8()) < 0)

@@ -21,8 +21,8 @@ class QTemporaryDir;
 class PgServer
 {
 public:
-    // durable: fsync and synchronous commits as a real server has them (a
-    // benchmark); otherwise off, which is faster and enough for a test.
+    // durable: fsync as a real server has it (a benchmark); otherwise off,
+    // which is faster and still keeps every answered commit through kill().
     explicit PgServer(bool durable = false);
     ~PgServer();
     PgServer(const PgServer &) = delete;
