@@ -5,7 +5,9 @@
 #include "testmain.h"
 #include "verification/resultsstore.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -216,9 +218,10 @@ private slots:
         QCOMPARE(ids.size(), 3);
         QVERIFY(store.withdrawSession(ids[1], QStringLiteral("wrong UUT"), Start.addDays(1)));
         sync.wake();
-        QTRY_COMPARE_WITH_TIMEOUT(last.state, LabSyncStatus::State::Waiting, 10000);
-        QCOMPARE(last.unpushed, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(last.state == LabSyncStatus::State::Waiting && last.unpushed == 4,
+                                 10000);
         QVERIFY(!last.error.isEmpty());
+        QVERIFY(last.nextTry.isValid());
 
         QVERIFY2(m_server->start(), qPrintable(m_server->lastError()));
         QTRY_VERIFY_WITH_TIMEOUT(last.state == LabSyncStatus::State::AllSent && last.unpushed == 0,
@@ -406,6 +409,12 @@ private slots:
                 QVERIFY(store.open(path));
                 all += recordSessions(store, 40, 10, bench == QLatin1String("one") ? 0 : 100);
             }
+            // Each bench's name, as the window's settings keep it.
+            QVERIFY(QDir().mkpath(data + QStringLiteral("/Kavrin")));
+            QFile conf(data + QStringLiteral("/Kavrin/QX.conf"));
+            QVERIFY(conf.open(QIODevice::WriteOnly));
+            conf.write("[ResultsServer]\nbench=" + bench.toUtf8() + '\n');
+            conf.close();
             auto process = std::make_unique<QProcess>();
             QProcessEnvironment env = PgServer::environment();
             env.insert(QStringLiteral("XDG_DATA_HOME"), data);
