@@ -70,9 +70,9 @@ bool buildBenchDatabase(const QString &path, QList<VerificationSession> &session
         if (!store.startSession(s))
             return false;
         for (int p = 0; p < PointsPerSession; ++p) {
-            VerificationPoint point = *evaluatePoint(
-                s, 1000, 1000 + p, QString::number(10.0 + 0.01 * (p % 40), 'f', 2), 6,
-                s.startedUtc.addSecs(p + 1));
+            VerificationPoint point
+                = *evaluatePoint(s, 1000, 1000 + p, QString::number(10.0 + 0.01 * (p % 40), 'f', 2),
+                                 6, s.startedUtc.addSecs(p + 1));
             if (!store.recordPoint(s.id, point))
                 return false;
         }
@@ -109,15 +109,16 @@ public:
         m_session = std::make_unique<QSqlQuery>(db);
         m_points = std::make_unique<QSqlQuery>(db);
         QStringList sessionColumns {QStringLiteral("id")};
-        sessionColumns << ResultsSchema::SessionColumns.mid(0, ResultsSchema::SessionColumns.size() - 2)
+        sessionColumns << ResultsSchema::SessionColumns.mid(
+            0, ResultsSchema::SessionColumns.size() - 2)
                        << QStringLiteral("bench") << QStringLiteral("point_count");
         m_ok = m_ok
             && m_session->prepare(QStringLiteral("INSERT INTO sessions (%1) VALUES (%2)")
                                       .arg(sessionColumns.join(u','),
                                            SessionRow::placeholders(int(sessionColumns.size()))));
         QStringList rows;
-        const QString row = u'(' + SessionRow::placeholders(int(ResultsSchema::PointColumns.size()))
-            + u')';
+        const QString row
+            = u'(' + SessionRow::placeholders(int(ResultsSchema::PointColumns.size())) + u')';
         for (int i = 0; i < PointsPerSession; ++i)
             rows << row;
         m_ok = m_ok

@@ -4,6 +4,10 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Сервер результатов...</source>
+        <translation>Results server...</translation>
+    </message>
+    <message>
         <source>Журнал поверок...</source>
         <translation>Verification history...</translation>
     </message>

@@ -1380,6 +1380,26 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 <context>
     <name>ResultsStore</name>
     <message>
+        <source>The outbox cannot be read:</source>
+        <translation>Очередь отправки не читается:</translation>
+    </message>
+    <message>
+        <source>there is no such entry waiting.</source>
+        <translation>такой записи в очереди нет.</translation>
+    </message>
+    <message>
+        <source>The push cannot be noted:</source>
+        <translation>Отправку не удаётся отметить:</translation>
+    </message>
+    <message>
+        <source>The refusal cannot be noted:</source>
+        <translation>Отказ не удаётся отметить:</translation>
+    </message>
+    <message>
+        <source>The failed push cannot be noted:</source>
+        <translation>Неудачную отправку не удаётся отметить:</translation>
+    </message>
+    <message>
         <source>The results database %1 cannot be opened:</source>
         <translation>Базу результатов %1 нельзя открыть:</translation>
     </message>
@@ -1494,6 +1514,22 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 <context>
     <name>SessionListModel</name>
     <message>
+        <source>not yet sent</source>
+        <translation>не отправлена</translation>
+    </message>
+    <message>
+        <source>sent</source>
+        <translation>отправлена</translation>
+    </message>
+    <message>
+        <source>Bench</source>
+        <translation>Стенд</translation>
+    </message>
+    <message>
+        <source>Results server</source>
+        <translation>Сервер результатов</translation>
+    </message>
+    <message>
         <source>open</source>
         <translation>открыт</translation>
     </message>
@@ -1544,6 +1580,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
 </context>
 <context>
     <name>HistoryDialog</name>
+    <message>
+        <source>Reading the session from the results server...</source>
+        <translation>Сессия читается с сервера результатов...</translation>
+    </message>
     <message>
         <source>Report...</source>
         <translation>Протокол...</translation>
@@ -2003,6 +2043,213 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The report %1 could not be written: %2</source>
         <translation>Не удалось записать протокол %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LabSyncText</name>
+    <message>
+        <source>Results server: connecting...</source>
+        <translation>Сервер результатов: подключение...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Results server: sending, %n not yet sent</source>
+        <translation>
+            <numerusform>Сервер результатов: отправка, не отправлена %n</numerusform>
+            <numerusform>Сервер результатов: отправка, не отправлены %n</numerusform>
+            <numerusform>Сервер результатов: отправка, не отправлено %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Results server: all sent</source>
+        <translation>Сервер результатов: всё отправлено</translation>
+    </message>
+    <message numerus="yes">
+        <source>Results server not reached: %n not yet sent</source>
+        <translation>
+            <numerusform>Сервер результатов недоступен: не отправлена %n</numerusform>
+            <numerusform>Сервер результатов недоступен: не отправлены %n</numerusform>
+            <numerusform>Сервер результатов недоступен: не отправлено %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Results server not reached</source>
+        <translation>Сервер результатов недоступен</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n refused by the server</source>
+        <translation>
+            <numerusform>; %n отклонена сервером</numerusform>
+            <numerusform>; %n отклонены сервером</numerusform>
+            <numerusform>; %n отклонено сервером</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Next attempt at %1.</source>
+        <translation>Следующая попытка в %1.</translation>
+    </message>
+    <message>
+        <source>A refused session differs from the one the server holds under its id; it stays in this bench's results database.</source>
+        <translation>Отклонённая сессия отличается от той, что хранится на сервере под тем же идентификатором; она остаётся в базе результатов этого стенда.</translation>
+    </message>
+</context>
+<context>
+    <name>OutboxPusher</name>
+    <message>
+        <source>The session %1 is not in this bench's results database.</source>
+        <translation>Сессии %1 нет в базе результатов этого стенда.</translation>
+    </message>
+    <message>
+        <source>The withdrawal of session %1 is not sent: the session itself was refused by the server.</source>
+        <translation>Отзыв сессии %1 не отправлен: сама сессия отклонена сервером.</translation>
+    </message>
+</context>
+<context>
+    <name>ResultsServerDialog</name>
+    <message>
+        <source>Results server</source>
+        <translation>Сервер результатов</translation>
+    </message>
+    <message>
+        <source>A PostgreSQL connection string or service, for example &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. The password goes in ~/.pgpass, never here. Leave empty to keep the results on this bench only.</source>
+        <translation>Строка подключения PostgreSQL или имя службы, например &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. Пароль указывается в ~/.pgpass, а не здесь. Оставьте пустым, чтобы результаты хранились только на этом стенде.</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>Bench name</source>
+        <translation>Имя стенда</translation>
+    </message>
+    <message>
+        <source>The results server could not be saved in %1: %2</source>
+        <translation>Сервер результатов не удалось сохранить в %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LabStore</name>
+    <message>
+        <source>the lab's results server is not connected.</source>
+        <translation>сервер результатов лаборатории не подключён.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>нет ответа</translation>
+    </message>
+    <message>
+        <source>The lab's results server cannot be reached:</source>
+        <translation>Сервер результатов лаборатории недоступен:</translation>
+    </message>
+    <message>
+        <source>Qt's PostgreSQL driver is not installed (Debian package libqt6sql6-psql).</source>
+        <translation>Драйвер PostgreSQL для Qt не установлен (пакет Debian libqt6sql6-psql).</translation>
+    </message>
+    <message>
+        <source>The lab's results server cannot be used:</source>
+        <translation>Сервер результатов лаборатории нельзя использовать:</translation>
+    </message>
+    <message>
+        <source>The lab's results server has schema version %1; this program knows up to %2. Nothing was written; update the program.</source>
+        <translation>Схема сервера результатов лаборатории версии %1; эта программа знает версии до %2. Ничего не записано; обновите программу.</translation>
+    </message>
+    <message>
+        <source>The lab's results server has no tables of VRC Panel's schema version %1, and this role may not create them (%2). Have the database's owner run packaging/postgresql/schema.sql (README, section &quot;Lab results server&quot;).</source>
+        <translation>На сервере результатов лаборатории нет таблиц схемы VRC Panel версии %1, а эта роль не может их создать (%2). Попросите владельца базы данных выполнить packaging/postgresql/schema.sql (README, раздел «Lab results server»).</translation>
+    </message>
+    <message>
+        <source>The session %1 cannot be pushed to the lab's results server:</source>
+        <translation>Сессию %1 не удаётся отправить на сервер результатов лаборатории:</translation>
+    </message>
+    <message>
+        <source>it is still open.</source>
+        <translation>она ещё открыта.</translation>
+    </message>
+    <message>
+        <source>the bench has no name.</source>
+        <translation>у стенда нет имени.</translation>
+    </message>
+    <message>
+        <source>the server neither took it nor holds it.</source>
+        <translation>сервер её не принял и не хранит.</translation>
+    </message>
+    <message>
+        <source>the server holds a different session under the same id, and it is left as it is.</source>
+        <translation>сервер хранит другую сессию под тем же идентификатором; она оставлена как есть.</translation>
+    </message>
+    <message>
+        <source>The withdrawal of session %1 cannot be pushed to the lab's results server:</source>
+        <translation>Отзыв сессии %1 не удаётся отправить на сервер результатов лаборатории:</translation>
+    </message>
+    <message>
+        <source>a withdrawal needs a reason.</source>
+        <translation>для отзыва нужна причина.</translation>
+    </message>
+    <message>
+        <source>a withdrawal needs its time.</source>
+        <translation>для отзыва нужно время.</translation>
+    </message>
+    <message>
+        <source>the server holds a different withdrawal of it, and it is left as it is.</source>
+        <translation>сервер хранит другой её отзыв; он оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>The lab's sessions cannot be read:</source>
+        <translation>Сессии лаборатории не читаются:</translation>
+    </message>
+    <message>
+        <source>a page holds 1 to %1 sessions.</source>
+        <translation>на странице от 1 до %1 сессий.</translation>
+    </message>
+    <message>
+        <source>The session %1 cannot be read from the lab's results server:</source>
+        <translation>Сессию %1 не удаётся прочитать с сервера результатов лаборатории:</translation>
+    </message>
+    <message>
+        <source>The lab's sessions cannot be looked up:</source>
+        <translation>Сессии лаборатории не удаётся найти:</translation>
+    </message>
+    <message>
+        <source>a session is looked up by 1 to 32 hex digits of its UUID.</source>
+        <translation>сессия ищется по 1–32 шестнадцатеричным цифрам её UUID.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnInfo</name>
+    <message>
+        <source>No results server is set.</source>
+        <translation>Сервер результатов не задан.</translation>
+    </message>
+    <message>
+        <source>The results server's setting is longer than %1 characters.</source>
+        <translation>Настройка сервера результатов длиннее %1 символов.</translation>
+    </message>
+    <message>
+        <source>The results server is set as keyword=value pairs (&quot;host=lab-db dbname=vrc&quot;) or a service (&quot;service=vrclab&quot;), not as a URI, which carries its password inline.</source>
+        <translation>Сервер результатов задаётся парами ключ=значение («host=lab-db dbname=vrc») или службой («service=vrclab»), а не URI, который содержит пароль.</translation>
+    </message>
+    <message>
+        <source>The results server's setting may not hold a ';'.</source>
+        <translation>Настройка сервера результатов не может содержать «;».</translation>
+    </message>
+    <message>
+        <source>The results server's setting is not keyword=value pairs, such as &quot;host=lab-db dbname=vrc user=bench3&quot; or &quot;service=vrclab&quot;.</source>
+        <translation>Настройка сервера результатов — не пары ключ=значение, такие как «host=lab-db dbname=vrc user=bench3» или «service=vrclab».</translation>
+    </message>
+    <message>
+        <source>Passwords are not stored by the program: put it in ~/.pgpass, as for every PostgreSQL client.</source>
+        <translation>Программа не хранит пароли: укажите пароль в ~/.pgpass, как для любого клиента PostgreSQL.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a connection keyword.</source>
+        <translation>«%1» — не ключ подключения.</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%1 на %2</translation>
+    </message>
+    <message>
+        <source>the local server</source>
+        <translation>локальный сервер</translation>
     </message>
 </context>
 </TS>

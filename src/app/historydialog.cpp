@@ -132,6 +132,11 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
     connect(m_sessionsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryDialog::showChosen);
     connect(m_sessions, &SessionListModel::pageRead, this, [this] {
+        // Rows that come after the view was laid out are measured again.
+        QHeaderView *header = m_sessionsView->horizontalHeader();
+        header->resizeSections(QHeaderView::ResizeToContents);
+        header->setStretchLastSection(false);
+        header->setStretchLastSection(true);
         if (!m_sessions->error().isEmpty())
             m_details->setText(m_sessions->error());
     });
@@ -187,24 +192,23 @@ void HistoryDialog::showChosen()
         const QUuid id = m_sessions->summary(row).session.id;
         display(std::nullopt, verdict, false);
         m_details->setText(tr("Reading the session from the results server..."));
-        LabReader::loadSession(
-            m_lab, id, this,
-            [this, id, verdict](const std::optional<VerificationSession> &found, const QString &,
-                                const QString &error) {
-                const int now = chosenRow();
-                if (now < 0 || m_sessions->summary(now).session.id != id)
-                    return;
-                display(found, verdict, false);
-                if (!error.isEmpty())
-                    m_details->setText(error);
-            });
+        LabReader::loadSession(m_lab, id, this,
+                               [this, id, verdict](const std::optional<VerificationSession> &found,
+                                                   const QString &, const QString &error) {
+                                   const int now = chosenRow();
+                                   if (now < 0 || m_sessions->summary(now).session.id != id)
+                                       return;
+                                   display(found, verdict, false);
+                                   if (!error.isEmpty())
+                                       m_details->setText(error);
+                               });
         return;
     }
     display(session, verdict, true);
 }
 
 void HistoryDialog::display(const std::optional<VerificationSession> &session,
-                         SessionVerdict verdict, bool local)
+                            SessionVerdict verdict, bool local)
 {
     m_chosen = session;
     QChart *old = m_chart->chart();
@@ -222,14 +226,14 @@ void HistoryDialog::display(const std::optional<VerificationSession> &session,
         return;
     }
     const VerificationSession &s = *session;
-    QString text = tr("%1, serial number %2, customer %3. Operator %4. Reference %5, serial "
-                      "number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.")
-                       .arg(s.uutModel, s.uutSerial, s.customer, s.operatorName, s.vrcDesignation)
-                       .arg(s.vrcSerial)
-                       .arg(s.vrcFirmware, s.tolerancePercent)
-                       .arg(s.toleranceDigits)
-                       .arg(SessionListModel::stateText(s.state),
-                            SessionListModel::verdictText(verdict));
+    QString text
+        = tr("%1, serial number %2, customer %3. Operator %4. Reference %5, serial "
+             "number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.")
+              .arg(s.uutModel, s.uutSerial, s.customer, s.operatorName, s.vrcDesignation)
+              .arg(s.vrcSerial)
+              .arg(s.vrcFirmware, s.tolerancePercent)
+              .arg(s.toleranceDigits)
+              .arg(SessionListModel::stateText(s.state), SessionListModel::verdictText(verdict));
     if (s.state == SessionState::Withdrawn)
         text += u' ' + tr("Withdrawn: %1").arg(s.withdrawalReason);
     m_details->setText(text);

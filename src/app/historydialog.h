@@ -56,7 +56,7 @@ private:
     void showChosen();
     // `local`: held in this bench's database, so it may be withdrawn here.
     void display(const std::optional<VerificationSession> &session, SessionVerdict verdict,
-              bool local);
+                 bool local);
     int chosenRow() const;
 
     ResultsStore *m_store;

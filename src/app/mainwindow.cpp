@@ -2,8 +2,8 @@
 
 #include "app/historydialog.h"
 #include "app/labdialog.h"
-#include "app/resultsserverdialog.h"
 #include "app/qversiondialog.h"
+#include "app/resultsserverdialog.h"
 #include "app/verificationcontroller.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"

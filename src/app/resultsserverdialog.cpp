@@ -41,7 +41,7 @@ ResultsServerDialog::ResultsServerDialog(QSettings &settings, QWidget *parent)
 
     auto *form = new QFormLayout(this);
     form->addRow(tr("Connection"), m_connection);
-    form->addRow(QString(), hint);
+    form->addRow(hint);
     form->addRow(tr("Bench name"), m_bench);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
@@ -78,11 +78,11 @@ void ResultsServerDialog::accept()
         }
     }
     QString reason;
-    if (!SettingsStore::write(m_settings,
-                              {{QString::fromLatin1(SettingsKeys::ResultsServer), connection},
-                               {QString::fromLatin1(SettingsKeys::BenchName),
-                                m_bench->text().trimmed()}},
-                              &reason)) {
+    if (!SettingsStore::write(
+            m_settings,
+            {{QString::fromLatin1(SettingsKeys::ResultsServer), connection},
+             {QString::fromLatin1(SettingsKeys::BenchName), m_bench->text().trimmed()}},
+            &reason)) {
         prompts().warning(this, windowTitle(),
                           tr("The results server could not be saved in %1: %2")
                               .arg(m_settings.fileName(), reason));

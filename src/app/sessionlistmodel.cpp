@@ -52,21 +52,20 @@ void SessionListModel::fetchMore(const QModelIndex &parent)
         after = SessionKey {m_rows.last().session.startedUtc, m_rows.last().session.id};
     if (isLab()) {
         m_loading = true;
-        LabReader::listSessions(
-            m_lab, m_filter, after, PageSize, this,
-            [this, generation = m_generation](const QList<SessionSummary> &page,
-                                              const QString &error) {
-                if (generation != m_generation)
-                    return;
-                m_loading = false;
-                if (!error.isEmpty()) {
-                    m_atEnd = true;
-                    m_error = error;
-                } else {
-                    append(page);
-                }
-                emit pageRead();
-            });
+        LabReader::listSessions(m_lab, m_filter, after, PageSize, this,
+                                [this, generation = m_generation](const QList<SessionSummary> &page,
+                                                                  const QString &error) {
+                                    if (generation != m_generation)
+                                        return;
+                                    m_loading = false;
+                                    if (!error.isEmpty()) {
+                                        m_atEnd = true;
+                                        m_error = error;
+                                    } else {
+                                        append(page);
+                                    }
+                                    emit pageRead();
+                                });
         return;
     }
     QList<SessionSummary> page;

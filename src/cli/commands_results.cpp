@@ -4,9 +4,9 @@
 #include "cli/commands.h"
 #include "cli/resultslookup.h"
 
+#include "labsync/outboxpusher.h"
 #include "verification/decimaltext.h"
 #include "verification/pointtext.h"
-#include "labsync/outboxpusher.h"
 #include "verification/resultsstore.h"
 
 #include <QJsonArray>
@@ -221,13 +221,11 @@ QString pointLine(const QStringList &cells)
 void printListRow(QTextStream &out, const SessionSummary &row, bool lab)
 {
     const VerificationSession &s = row.session;
-    QStringList cells {reportNumberText(s.id),
-                       localTime(s.startedUtc, QStringLiteral("yyyy-MM-dd HH:mm")),
-                       stateName(s.state),
-                       verdictText(row.verdict),
-                       shown(s.uutSerial),
-                       shown(s.uutModel),
-                       shown(s.customer)};
+    QStringList cells {
+        reportNumberText(s.id), localTime(s.startedUtc, QStringLiteral("yyyy-MM-dd HH:mm")),
+        stateName(s.state),     verdictText(row.verdict),
+        shown(s.uutSerial),     shown(s.uutModel),
+        shown(s.customer)};
     if (lab)
         cells << shown(row.bench) + (row.pending ? QStringLiteral(" *") : QString());
     out << listLine(cells) << '\n';
@@ -429,9 +427,9 @@ int runPush(Cli &cli)
                   << (status.refused == 1 ? " entry was" : " entries were")
                   << " refused by the results server: " << status.error << Qt::endl;
     if (!empty)
-        return cli.fail(ExitFailed, QStringLiteral("results push: %1 not sent: %2")
-                                        .arg(waiting)
-                                        .arg(status.error));
+        return cli.fail(
+            ExitFailed,
+            QStringLiteral("results push: %1 not sent: %2").arg(waiting).arg(status.error));
     cli.out() << "All sent to the results server." << Qt::endl;
     return status.refused > 0 ? ExitFailed : ExitOk;
 }

@@ -47,7 +47,6 @@ int openSource(Cli &cli, ResultsSource &source);
 // The session `id` names, with its points, from the database at its default
 // path, or from the results server (opened into `source`). ExitOk, or
 // ExitFailed after one line: no session matches, or several do (how many).
-int loadSession(Cli &cli, ResultsSource &source, const QString &id,
-                VerificationSession &session);
+int loadSession(Cli &cli, ResultsSource &source, const QString &id, VerificationSession &session);
 
 } // namespace ResultsLookup

@@ -51,7 +51,7 @@ void listSessions(const Access &access, const SessionFilter &filter,
         access, context,
         [filter, after, limit](LabHistory &history, QList<SessionSummary> &page) {
             return history.listSessions(filter, after, limit, page) ? QString()
-                                                                     : history.lastError();
+                                                                    : history.lastError();
         },
         [done](const QList<SessionSummary> &page, const QString &error) { done(page, error); });
 }
@@ -67,7 +67,7 @@ void loadSession(const Access &access, const QUuid &id, QObject *context, Sessio
         access, context,
         [id](LabHistory &history, Found &found) {
             return history.loadSession(id, found.session, &found.bench) ? QString()
-                                                                         : history.lastError();
+                                                                        : history.lastError();
         },
         [done](const Found &found, const QString &error) {
             done(found.session, found.bench, error);

@@ -14,8 +14,8 @@ LabSync::~LabSync()
     stop();
 }
 
-void LabSync::configure(const QString &resultsPath, const QString &connInfo,
-                        const QString &bench, PushPauses pauses)
+void LabSync::configure(const QString &resultsPath, const QString &connInfo, const QString &bench,
+                        PushPauses pauses)
 {
     stop();
     m_status = {};

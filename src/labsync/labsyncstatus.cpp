@@ -27,8 +27,9 @@ QString line(const LabSyncStatus &s)
         text = Tr::tr("Results server: all sent");
         break;
     case LabSyncStatus::State::Waiting:
-        text = Tr::tr("Results server not reached: %n not yet sent", nullptr,
-                      s.unpushed - s.refused);
+        text = s.unpushed > s.refused
+            ? Tr::tr("Results server not reached: %n not yet sent", nullptr, s.unpushed - s.refused)
+            : Tr::tr("Results server not reached");
         break;
     }
     if (s.refused > 0)

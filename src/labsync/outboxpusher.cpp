@@ -163,8 +163,8 @@ bool OutboxPusher::pushItem(const OutboxItem &item, QString *error, bool *refuse
                          .arg(item.session.toString(QUuid::WithoutBraces));
             return false;
         }
-        ok = m_server.pushWithdrawal(session->id, session->withdrawnUtc,
-                                     session->withdrawalReason, m_bench);
+        ok = m_server.pushWithdrawal(session->id, session->withdrawnUtc, session->withdrawalReason,
+                                     m_bench);
     }
     if (ok)
         return true;

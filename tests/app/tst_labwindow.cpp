@@ -138,8 +138,8 @@ private slots:
         const QUuid mine = page->session()->id;
 
         // Pushed at once, not at the next look.
-        QTRY_COMPARE_WITH_TIMEOUT(w.window.labSync()->status().state,
-                                  LabSyncStatus::State::AllSent, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.window.labSync()->status().state, LabSyncStatus::State::AllSent,
+                                  10000);
         QTRY_COMPARE(statusLabel(w)->text(), QStringLiteral("Results server: all sent"));
         LabStore lab;
         QVERIFY(lab.open(m_conn));
@@ -178,8 +178,8 @@ private slots:
                   QStringLiteral("bench-a"));
         Window w(1, Window::SourceTexts);
         w.window.configureLabSync();
-        QTRY_COMPARE_WITH_TIMEOUT(w.window.labSync()->status().state,
-                                  LabSyncStatus::State::Waiting, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.window.labSync()->status().state, LabSyncStatus::State::Waiting,
+                                  10000);
         QVERIFY(statusLabel(w)->text().startsWith(QStringLiteral("Results server not reached")));
         QVERIFY(!statusLabel(w)->toolTip().isEmpty());
     }

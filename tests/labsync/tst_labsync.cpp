@@ -55,8 +55,8 @@ QList<QUuid> recordSessions(ResultsStore &store, int count, int points, int firs
             return {};
         for (int p = 0; p < points; ++p) {
             const QString reading = QString::number(9.9 + 0.01 * ((n + p) % 30), 'f', 2);
-            VerificationPoint point = *evaluatePoint(s, 1000, 1000, reading, 6,
-                                                     s.startedUtc.addSecs(p + 1));
+            VerificationPoint point
+                = *evaluatePoint(s, 1000, 1000, reading, 6, s.startedUtc.addSecs(p + 1));
             if (!store.recordPoint(s.id, point))
                 return {};
         }
@@ -70,19 +70,30 @@ QList<QUuid> recordSessions(ResultsStore &store, int count, int points, int firs
 // Every field the session and its points were recorded with.
 QString fingerprint(const VerificationSession &s)
 {
-    QStringList parts {s.id.toString(),     stateName(s.state),
+    QStringList parts {s.id.toString(),
+                       stateName(s.state),
                        s.startedUtc.toString(Qt::ISODateWithMs),
                        s.finishedUtc.toString(Qt::ISODateWithMs),
-                       s.operatorName,      s.labName,
-                       s.uutModel,          s.uutSerial,
-                       s.customer,          s.temperatureC,
-                       s.humidityPercent,   QString::number(s.vrcSerial),
-                       QString::number(s.vrcType), s.vrcDesignation,
-                       s.vrcFirmware,       QString::number(s.vrcImageSum),
-                       QString::number(s.programSlot), s.programName,
-                       s.tolerancePercent,  QString::number(s.toleranceDigits),
-                       s.uncertaintyPercent, s.decisionRule,
-                       s.withdrawnUtc.toString(Qt::ISODateWithMs), s.withdrawalReason};
+                       s.operatorName,
+                       s.labName,
+                       s.uutModel,
+                       s.uutSerial,
+                       s.customer,
+                       s.temperatureC,
+                       s.humidityPercent,
+                       QString::number(s.vrcSerial),
+                       QString::number(s.vrcType),
+                       s.vrcDesignation,
+                       s.vrcFirmware,
+                       QString::number(s.vrcImageSum),
+                       QString::number(s.programSlot),
+                       s.programName,
+                       s.tolerancePercent,
+                       QString::number(s.toleranceDigits),
+                       s.uncertaintyPercent,
+                       s.decisionRule,
+                       s.withdrawnUtc.toString(Qt::ISODateWithMs),
+                       s.withdrawalReason};
     for (const VerificationPoint &p : s.points) {
         parts << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
                      .arg(p.number)
@@ -143,7 +154,8 @@ class TestLabSync : public QObject
     int serverCount(const QString &table)
     {
         QString error;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("count"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("count"));
         int n = -1;
         {
             db.setConnectOptions(connInfo());
@@ -161,7 +173,8 @@ class TestLabSync : public QObject
     // Whether the outbox was worked in its order: pushed times never go back.
     bool pushedInOrder(const QString &path)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order"));
         bool ordered = true;
         int pushed = 0;
         {
@@ -308,7 +321,8 @@ private slots:
         ResultsStore other;
         QVERIFY(other.open(localPath(QStringLiteral("other"))));
         const QList<QUuid> theirs = recordSessions(other, 3, 1, 0);
-        OutboxPusher pusher(localPath(QStringLiteral("other")), connInfo(), QStringLiteral("other"));
+        OutboxPusher pusher(localPath(QStringLiteral("other")), connInfo(),
+                            QStringLiteral("other"));
         QVERIFY(pusher.pushNow());
 
         ResultsStore mine;

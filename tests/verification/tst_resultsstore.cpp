@@ -805,10 +805,9 @@ private slots:
                 f.startedFrom = set & 4 ? Start : QDateTime();
                 f.startedBefore = set & 8 ? Start : QDateTime();
                 f.verdict = verdict;
-                const QString sql
-                    = ResultsSchema::listQuery(f, QStringLiteral("sessions"),
-                                               {ResultsSchema::pendingColumn()})
-                          .replace(u'?', QStringLiteral("'x'"));
+                const QString sql = ResultsSchema::listQuery(f, QStringLiteral("sessions"),
+                                                             {ResultsSchema::pendingColumn()})
+                                        .replace(u'?', QStringLiteral("'x'"));
                 const QString plan
                     = raw.rows(QStringLiteral("EXPLAIN QUERY PLAN ") + sql).join(u'\n');
                 QVERIFY2(
