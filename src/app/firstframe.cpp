@@ -1,4 +1,5 @@
 #include "app/firstframe.h"
+#include "app/firstframewait.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -6,29 +7,10 @@
 #include <QObject>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 
 namespace FirstFrame {
 namespace {
-
-// Waits until the X server has handled every request sent so far, the frame's
-// image among them. Only the round trip: QGuiApplication::sync() would go on
-// to handle pending events, which is work after the first frame.
-void waitForServer()
-{
-    // Other platforms (offscreen among them) may still answer for the X11
-    // interface, without a connection.
-    const auto *x11 = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-        : nullptr;
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        return;
-    }
-    QGuiApplication::sync();
-}
 
 class ExitOnFirstPaint : public QObject
 {
@@ -42,7 +24,7 @@ public:
             // The paint runs inside the backing-store sync that flushes the
             // frame right after it; a zero-time timer runs once that sync is done.
             QTimer::singleShot(0, [] {
-                waitForServer();
+                waitForWindowSystem();
                 // No teardown: what the benchmark sees is start-up only.
                 std::_Exit(0);
             });
