@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -334,6 +334,7 @@ private slots:
         }
         Window w;
         {
+            VRC_SKIP_WITHOUT_FULL_DISK();
             const FileSizeLimit full {5};
             w.ui()->actionEnglish->trigger();
         }

@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -19,9 +19,6 @@
 #include <QtEndian>
 
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using Direction = SimulatedTransport::Direction;
 using Steps = QList<TestVoltage>;
@@ -590,8 +587,8 @@ private slots:
     // No temporary file can be made beside it, but the file itself is writable.
     void savingIntoAFolderWhereOnlyTheFileIsWritable()
     {
-        if (::geteuid() == 0)
-            QSKIP("root may write into any folder");
+        if (!HostileFiles::canLockAFolder())
+            QSKIP("Taking the write permission off a folder does not stop this process here.");
         QTemporaryDir dir;
         const QString path = writeFile(dir, "dut.qx", "Pold\r\n");
         QVERIFY(!path.isEmpty());
@@ -618,6 +615,7 @@ private slots:
         e.fill(QStringLiteral("abc"), Sample);
         e.rig.prompts.fileNames = {path};
         {
+            VRC_SKIP_WITHOUT_FULL_DISK();
             const FileSizeLimit full {10};
             e.window.saveSettingsFile();
         }
@@ -637,7 +635,8 @@ private slots:
     {
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe.qx"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        VRC_SKIP_WITHOUT_FIFOS();
+        QVERIFY(HostileFiles::makeFifo(fifo));
         Editor e;
         e.fill(QStringLiteral("abc"), Sample);
         const TestProgram edited = e.window.editedProgram();

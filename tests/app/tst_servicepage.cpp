@@ -1,7 +1,7 @@
 // The Service page, the option menus, the version dialog, help and the
 // settings backups. The service password is accepted once per run, so these
 // tests have a process of their own and the gate is tried first.
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -26,12 +26,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <csignal>
 #include <cstring>
 #include <memory>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using Direction = SimulatedTransport::Direction;
 
@@ -218,14 +214,10 @@ private slots:
             old.write(before);
         }
         QProcess tool;
-        if (room >= 0)
-            tool.setChildProcessModifier([room] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit full {};
-                ::getrlimit(RLIMIT_FSIZE, &full);
-                full.rlim_cur = rlim_t(room);
-                ::setrlimit(RLIMIT_FSIZE, &full);
-            });
+        if (room >= 0) {
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            HostileFiles::fillTheDiskFor(tool, room);
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         env.remove(QStringLiteral("DISPLAY"));
@@ -573,6 +565,7 @@ private slots:
         w.ui()->snLineEdit->setText(QStringLiteral("1"));
         w.rig.prompts.answers = {true};
         {
+            VRC_SKIP_WITHOUT_FULL_DISK();
             const FileSizeLimit full {1000};
             w.ui()->saveSNbtn->click();
         }
@@ -695,6 +688,7 @@ private slots:
         w.rig.link.setSerialNumber(42);
         w.rig.prompts.fileNames = {path};
         {
+            VRC_SKIP_WITHOUT_FULL_DISK();
             const FileSizeLimit full {1000};
             w.ui()->action_backupSettings->trigger();
         }
@@ -712,7 +706,8 @@ private slots:
         w.openService();
         QVERIFY(w.connect());
         const QString fifo = dir.filePath(QStringLiteral("pipe.vrcimg"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        VRC_SKIP_WITHOUT_FIFOS();
+        QVERIFY(HostileFiles::makeFifo(fifo));
         w.rig.prompts.fileNames = {fifo};
         w.ui()->action_restoreSettings->trigger();
         QCOMPARE(w.shown().last().kind, QStringLiteral("warning"));

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "hostilefiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 // The tool run as a user runs it, against one simulated instrument kept in a
 // file between runs.
@@ -41,13 +40,7 @@ struct Bench
         auto process = std::make_unique<QProcess>();
         if (fullDiskAt >= 0) {
             // A full disk for the tool alone: no file it writes may grow past this.
-            process->setChildProcessModifier([limit = rlim_t(fullDiskAt)] {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit full {};
-                ::getrlimit(RLIMIT_FSIZE, &full);
-                full.rlim_cur = limit;
-                ::setrlimit(RLIMIT_FSIZE, &full);
-            });
+            HostileFiles::fillTheDiskFor(*process, fullDiskAt);
         }
         process->start(QStringLiteral(VRC_CLI_PATH),
                        QStringList {"--simulate", "--sim-image", image()} + args);

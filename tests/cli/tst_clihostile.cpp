@@ -1,6 +1,7 @@
 // The tool against what a careless or hostile world hands it: a full disk,
 // pipes, two runs on one instrument, files from other editors, odd images.
 #include "clibench.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 
 #include "common/settingskeys.h"
@@ -14,13 +15,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace {
-bool makeFifo(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-}
 } // namespace
 
 class TestCliHostile : public QObject
@@ -48,6 +43,7 @@ private slots:
         const QByteArray image = readAll(bench.image());
 
         // Room for the lock of the image, not for a program or a backup.
+        VRC_SKIP_WITHOUT_FULL_DISK();
         bench.fullDiskAt = 200;
         const Run backedUp = bench.run({"backup", bench.path("kept.vrcimg")});
         QCOMPARE(backedUp.status, 1);
@@ -73,6 +69,7 @@ private slots:
         QVERIFY(SettingsBackup::read(bench.path("kept.vrcimg"), other, &reason));
         setImageU32(other.data(), ImageLayout::coefficientOffset(0), 55);
         QVERIFY(writeAll(bench.path("other.vrcimg"), SettingsBackup::encode(other.data())));
+        VRC_SKIP_WITHOUT_FULL_DISK();
         bench.fullDiskAt = 200;
         const Run run = bench.run({"restore", "--password-stdin", bench.path("other.vrcimg")},
                                   "service123\n");
@@ -85,7 +82,8 @@ private slots:
     {
         Bench bench;
         const QString fifo = bench.path("pipe");
-        QVERIFY(makeFifo(fifo));
+        VRC_SKIP_WITHOUT_FIFOS();
+        QVERIFY(HostileFiles::makeFifo(fifo));
         const Run write = bench.run({"program", "write", "1", fifo});
         QCOMPARE(write.status, 1);
         QVERIFY(write.err.contains("It is not a regular file."));
@@ -150,7 +148,8 @@ private slots:
         Bench bench;
         const QString path = bench.path(QStringLiteral("update.vfw"));
         if (pipe) {
-            QVERIFY(makeFifo(path));
+            VRC_SKIP_WITHOUT_FIFOS();
+            QVERIFY(HostileFiles::makeFifo(path));
         } else {
             QByteArray file = FirmwareFile::compose(264, QByteArray(100, '\x9c'));
             file[FirmwareFile::ChecksumAt] = char(file[FirmwareFile::ChecksumAt] + 1);

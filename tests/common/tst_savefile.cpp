@@ -1,6 +1,6 @@
 #include "common/readfile.h"
 #include "common/savefile.h"
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 QByteArray contentOf(const QString &path)
@@ -70,7 +68,8 @@ private slots:
         QString error;
         bool saved = true;
         {
-            const FileSizeLimit full {rlim_t(room)};
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            const FileSizeLimit full {qint64(room)};
             saved = saveWholeFile(target, QByteArray(5000, 'n'), &error);
         }
         QVERIFY(!saved);
@@ -85,7 +84,8 @@ private slots:
     void specialTargetsAreRefused()
     {
         const QString fifo = path(QStringLiteral("target.fifo"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        VRC_SKIP_WITHOUT_FIFOS();
+        QVERIFY(HostileFiles::makeFifo(fifo));
         for (const QString &target : {fifo, QStringLiteral("/dev/full"), m_dir.path()}) {
             QString error;
             QVERIFY2(!saveWholeFile(target, "data", &error), qPrintable(target));
@@ -117,8 +117,10 @@ private slots:
         QFETCH(int, outcome);
         writePlain(path(QStringLiteral("ten.bin")), "0123456789");
         const QString fifo = path(QStringLiteral("pipe"));
-        if (!QFileInfo::exists(fifo))
-            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (name == QLatin1String("pipe") || name.startsWith(u'/'))
+            VRC_SKIP_WITHOUT_FIFOS();
+        if (name == QLatin1String("pipe") && !QFileInfo::exists(fifo))
+            QVERIFY(HostileFiles::makeFifo(fifo));
         const QString file = name.startsWith(u'/') ? name : path(name);
         QByteArray content("stale");
         QElapsedTimer timer;

@@ -1,5 +1,5 @@
 #include "common/settingsstore.h"
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 
 #include <QFile>
@@ -57,7 +57,8 @@ private slots:
         QString error;
         bool written = true;
         {
-            const FileSizeLimit full {rlim_t(before.size())};
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            const FileSizeLimit full {qint64(before.size())};
             written = SettingsStore::write(
                 settings, {{QStringLiteral("Service/passwordSalt"), QString(40, u's')}}, &error);
         }

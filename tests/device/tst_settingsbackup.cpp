@@ -1,4 +1,5 @@
 #include "device/settingsbackup.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QTest>
 
 #include <memory>
-
-#include <sys/stat.h>
 
 namespace {
 CalibratorSettings patternImage(qint32 serial = 1234)
@@ -168,7 +167,8 @@ private slots:
         QCOMPARE(reason, QStringLiteral("It is not a regular file."));
         // A named pipe with no writer is refused at once, never waited on.
         const QString fifo = m_dir->filePath(QStringLiteral("pipe.vrcimg"));
-        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        VRC_SKIP_WITHOUT_FIFOS();
+        QVERIFY(HostileFiles::makeFifo(fifo));
         QVERIFY(!SettingsBackup::read(fifo, read, &reason));
         QCOMPARE(reason, QStringLiteral("It is not a regular file."));
     }

@@ -1,14 +1,13 @@
 #include "device/devicetype.h"
 #include "firmware/firmwarefile.h"
 #include "firmwarefiles.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 
 #include "common/readfile.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace FirmwareFiles;
 using FirmwareFile::Problem;
@@ -107,7 +106,8 @@ private slots:
         } else if (kind == QLatin1String("folder")) {
             path = dir.path();
         } else if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            VRC_SKIP_WITHOUT_FIFOS();
+            QVERIFY(HostileFiles::makeFifo(path));
         } else if (kind == QLatin1String("large")) {
             // Sound in form but larger than any firmware: refused by its size.
             QVERIFY(save(path, sound(300, firmwarePayload(64))));

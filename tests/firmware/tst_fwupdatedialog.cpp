@@ -1,5 +1,6 @@
 #include "firmware/qfwupdatedialog.h"
 #include "firmwarefiles.h"
+#include "hostilefiles.h"
 #include "simrig.h"
 #include "testmain.h"
 #include "ui_fwupdate.h"
@@ -7,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
-
-#include <sys/stat.h>
 
 using Direction = SimulatedTransport::Direction;
 
@@ -334,7 +333,8 @@ private slots:
         QVERIFY(d.rig.connectInstrument());
         QString path = d.dir.filePath(QStringLiteral("update.vfw"));
         if (kind == QLatin1String("fifo")) {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            VRC_SKIP_WITHOUT_FIFOS();
+            QVERIFY(HostileFiles::makeFifo(path));
         } else if (kind == QLatin1String("folder")) {
             path = d.dir.path();
         } else if (kind != QLatin1String("missing")) {

@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "simrig.h"
 #include "statusreport.h"
 #include "testmain.h"
@@ -374,6 +374,7 @@ private slots:
             panel.manager->onSaveValue(0);
         panel.rig.prompts.fileNames = {kept};
         {
+            VRC_SKIP_WITHOUT_FULL_DISK();
             const FileSizeLimit full {100};
             panel.manager->onExportValues(0);
         }

@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "reports/reportnumber.h"
 #include "reports/sessionreport.h"
 #include "sessions.h"
@@ -334,7 +334,8 @@ private slots:
         bool freshSaved = true;
         bool replaced = true;
         {
-            const FileSizeLimit full {rlim_t(8192)};
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            const FileSizeLimit full {qint64(8192)};
             freshSaved = writeSessionReport(s, englishContext(), fresh, &error);
             replaced = writeSessionReport(s, englishContext(), existing, &error);
         }

@@ -1,4 +1,4 @@
-#include "filesizelimit.h"
+#include "hostilefiles.h"
 #include "testmain.h"
 #include "verification/resultsschema.h"
 #include "verification/resultsstore.h"
@@ -913,7 +913,8 @@ private slots:
         QVERIFY(store.recordPoint(s.id, p));
         const QString log = m_path + QStringLiteral("-wal");
         {
-            const FileSizeLimit full(rlim_t(QFileInfo(log).size()));
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            const FileSizeLimit full(qint64(QFileInfo(log).size()));
             VerificationPoint lost = samplePoint(s, QStringLiteral("11"));
             QVERIFY(!store.recordPoint(s.id, lost));
             QVERIFY2(store.lastError().startsWith(QStringLiteral("The point cannot be recorded:")),
