@@ -45,7 +45,7 @@ struct Layout
         const qreal titleLine = title.height();
         marker = std::max<qreal>(3, line * 0.6);
         pad = line * 0.4;
-        tickGap = line * 0.3;
+        tickGap = line * 0.45;
         // Clear of a marker on the axis.
         yLabelGap = line * 0.6;
         const qreal spacing = line;
