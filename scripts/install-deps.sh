@@ -6,12 +6,10 @@
 # Other arguments are further package names.
 set -euo pipefail
 
-# libqt6opengl6-dev: Qt Charts' CMake files look for Qt OpenGL's, which
-# qt6-charts-dev does not pull in.
 packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev libxcb1-dev
-    qt6-translations-l10n libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+    qt6-translations-l10n libqt6sql6-sqlite
     postgresql libqt6sql6-psql
     libhidapi-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core poppler-utils

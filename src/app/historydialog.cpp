@@ -4,11 +4,11 @@
 #include "app/sessionlistmodel.h"
 #include "common/prompts.h"
 #include "common/savefile.h"
+#include "reports/errorchartview.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
 #include "verification/resultsstore.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,11 +56,10 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
     , m_withdraw(new QPushButton(tr("Withdraw"), this))
     , m_report(new QPushButton(tr("Report..."), this))
     , m_csv(new QPushButton(tr("CSV..."), this))
-    , m_chart(new QChartView(this))
+    , m_chart(new ErrorChartView(this))
 {
     setWindowTitle(tr("Verification history"));
     resize(900, 680);
-    m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setMinimumSize(360, 300);
     for (QLineEdit *edit : {m_serial, m_customer})
         edit->setMaxLength(80);
@@ -211,9 +210,7 @@ void HistoryDialog::display(const std::optional<VerificationSession> &session,
                             SessionVerdict verdict, bool local)
 {
     m_chosen = session;
-    QChart *old = m_chart->chart();
-    m_chart->setChart(session ? createErrorChart(*session) : new QChart);
-    delete old;
+    m_chart->setSession(session);
     m_report->setEnabled(
         session
         && (session->state == SessionState::Finished || session->state == SessionState::Withdrawn));

@@ -7,8 +7,8 @@
 
 #include <optional>
 
+class ErrorChartView;
 class PointsTableModel;
-class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -78,6 +78,6 @@ private:
     QPushButton *m_withdraw;
     QPushButton *m_report;
     QPushButton *m_csv;
-    QChartView *m_chart;
+    ErrorChartView *m_chart;
     std::optional<VerificationSession> m_chosen;
 };

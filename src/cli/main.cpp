@@ -122,8 +122,9 @@ int runCommand(Cli &cli, const Command &command, const QCommandLineParser &optio
 
 } // namespace
 
-// A report draws its chart with widgets, which want a QApplication; no
-// display is needed for that, so it runs on the offscreen platform.
+// A report's fonts want a GUI application, and the report asks for a
+// QApplication; no display is needed for that, so it runs on the offscreen
+// platform.
 bool drawsAReport(int argc, char *argv[])
 {
     for (int i = 1; i + 1 < argc; ++i)

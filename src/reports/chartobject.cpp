@@ -1,19 +1,16 @@
 #include "reports/chartobject.h"
 
-#include <QGraphicsScene>
+#include "reports/errorchartpainter.h"
+
 #include <QPainter>
 
-ChartObject::ChartObject(QChart *chart, QSizeF size, qreal scale)
-    : m_scene(std::make_unique<QGraphicsScene>())
+ChartObject::ChartObject(ErrorChart chart, QSizeF size, qreal scale, const QFont &font)
+    : m_chart(std::move(chart))
     , m_size(size)
-    , m_chartSize(size / scale)
+    , m_scale(scale)
+    , m_font(font)
 {
-    m_scene->addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), m_chartSize));
-    m_scene->setSceneRect(QRectF(QPointF(0, 0), m_chartSize));
 }
-
-ChartObject::~ChartObject() = default;
 
 QTextCharFormat ChartObject::format() const
 {
@@ -32,6 +29,8 @@ void ChartObject::drawObject(QPainter *painter, const QRectF &rect, QTextDocumen
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    m_scene->render(painter, rect, m_scene->sceneRect(), Qt::IgnoreAspectRatio);
+    painter->translate(rect.topLeft());
+    painter->scale(m_scale, m_scale);
+    paintErrorChart(*painter, QRectF(QPointF(0, 0), rect.size() / m_scale), m_chart, m_font);
     painter->restore();
 }

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "reports/errorchart.h"
+
+#include <QFont>
 #include <QObject>
 #include <QTextObjectInterface>
-#include <QtCharts/QChart>
-
-#include <memory>
-
-class QGraphicsScene;
 
 // The error chart as one object in the flow of a QTextDocument: the layout
-// keeps it whole on a page, and drawing the document draws the chart's own
-// items onto the painter, so a PDF receives vector paths and text rather
-// than a picture.
+// keeps it whole on a page, and drawing the document paints the chart onto
+// the painter, so a PDF receives vector paths and text rather than a
+// picture.
 class ChartObject : public QObject, public QTextObjectInterface
 {
     Q_OBJECT
@@ -20,11 +18,10 @@ class ChartObject : public QObject, public QTextObjectInterface
 public:
     static constexpr int Type = QTextFormat::UserObject + 1;
 
-    // Takes the chart. `size` is what the object occupies in the document,
-    // in the units of its layout's paint device; `scale` is that device's
-    // pixels per chart pixel.
-    ChartObject(QChart *chart, QSizeF size, qreal scale);
-    ~ChartObject() override;
+    // `size` is what the object occupies in the document, in the units of
+    // its layout's paint device; `scale` is that device's pixels per chart
+    // pixel, the unit of the chart's drawing and of `font` (a pixel size).
+    ChartObject(ErrorChart chart, QSizeF size, qreal scale, const QFont &font);
 
     // The character format that places the chart; register this object
     // for Type with the document's layout first.
@@ -35,7 +32,8 @@ public:
                     const QTextFormat &format) override;
 
 private:
-    std::unique_ptr<QGraphicsScene> m_scene; // owns the chart
+    ErrorChart m_chart;
     QSizeF m_size;
-    QSizeF m_chartSize;
+    qreal m_scale;
+    QFont m_font;
 };

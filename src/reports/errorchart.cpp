@@ -4,41 +4,42 @@
 #include "verification/pointtext.h"
 
 #include <QCoreApplication>
-#include <QtCharts/QAreaSeries>
-#include <QtCharts/QCategoryAxis>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
-#include <QtCharts/QValueAxis>
-
 #include <QMap>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
 namespace {
 
-class ErrorChart
+// The texts keep the context ErrorChart of the catalogues.
+namespace ErrorChartText {
+QString bandName()
 {
-    Q_DECLARE_TR_FUNCTIONS(ErrorChart)
+    return QCoreApplication::translate("ErrorChart", "Limit (±)");
+}
+QString outsideName()
+{
+    return QCoreApplication::translate("ErrorChart", "Outside the limit");
+}
+QString nominalTitle()
+{
+    return QCoreApplication::translate("ErrorChart", "Nominal (logarithmic scale)");
+}
+QString errorTitle()
+{
+    return QCoreApplication::translate("ErrorChart", "Error, %");
+}
+} // namespace ErrorChartText
 
-public:
-    static QString bandName() { return tr("Limit (±)"); }
-    static QString outsideName() { return tr("Outside the limit"); }
-    static QString nominalTitle() { return tr("Nominal (logarithmic scale)"); }
-    static QString errorTitle() { return tr("Error, %"); }
-};
-
-const QColor BandColour(46, 160, 67, 56);
-const QColor BandEdge(46, 140, 67);
-const QColor FailColour(0xc0, 0x1c, 0x1c);
 // Told apart in print as on screen; repeats after six voltages.
 const QColor SeriesColours[]
     = {QColor(0x1f, 0x5f, 0xbf), QColor(0xd9, 0x7a, 0x00), QColor(0x6a, 0x3d, 0x9a),
        QColor(0x00, 0x8b, 0x8b), QColor(0x8c, 0x56, 0x4b), QColor(0x44, 0x44, 0x44)};
-const QScatterSeries::MarkerShape SeriesShapes[]
-    = {QScatterSeries::MarkerShapeCircle,   QScatterSeries::MarkerShapeRectangle,
-       QScatterSeries::MarkerShapeTriangle, QScatterSeries::MarkerShapeRotatedRectangle,
-       QScatterSeries::MarkerShapePentagon, QScatterSeries::MarkerShapeStar};
+const ErrorChart::Marker SeriesMarkers[]
+    = {ErrorChart::Marker::Circle,   ErrorChart::Marker::Rectangle,
+       ErrorChart::Marker::Triangle, ErrorChart::Marker::RotatedRectangle,
+       ErrorChart::Marker::Pentagon, ErrorChart::Marker::Star};
 
 double logOhms(qint64 nominal10k)
 {
@@ -65,49 +66,42 @@ QString ohmsLabel(int exponent, int mantissa)
     return number + QChar(0x00A0) + ReportWords::unitName(power);
 }
 
-QCategoryAxis *nominalAxis(double low, double high)
+void setNominalAxis(ErrorChart &chart, double low, double high)
 {
     // Whole decades around the points, so that at least two are labelled.
-    int first = int(std::floor(low + 1e-9));
+    const int first = int(std::floor(low + 1e-9));
     int last = int(std::ceil(high - 1e-9));
     if (last <= first)
         last = first + 1;
-    auto *axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setRange(first, last);
-    axis->setStartValue(first);
+    chart.xMin = first;
+    chart.xMax = last;
     // Two decades or fewer get 2 and 5 between them as well.
     const bool fine = last - first <= 2;
     for (int e = first; e <= last; ++e)
         for (int m : {1, 2, 5}) {
-            if ((m != 1 && (!fine || e == last)))
+            if (m != 1 && (!fine || e == last))
                 continue;
-            axis->append(ohmsLabel(e, m), e + std::log10(double(m)));
+            chart.xTicks.append({e + std::log10(double(m)), ohmsLabel(e, m)});
         }
-    axis->setTitleText(ErrorChart::nominalTitle());
-    return axis;
+    chart.xTitle = ErrorChartText::nominalTitle();
 }
 
-QValueAxis *errorAxis(double extent)
+void setErrorAxis(ErrorChart &chart, double extent)
 {
-    auto *axis = new QValueAxis;
     const double top = niceCeiling(extent > 0 ? extent * 1.15 : 1.0);
-    axis->setRange(-top, top);
-    axis->setTickCount(5);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setTitleText(ErrorChart::errorTitle());
-    return axis;
+    chart.yMin = -top;
+    chart.yMax = top;
+    for (int i = 0; i < 5; ++i) {
+        const double value = i == 2 ? 0.0 : -top + i * top / 2;
+        chart.yTicks.append({value, QString::asprintf("%g", value)});
+    }
+    chart.yTitle = ErrorChartText::errorTitle();
 }
 
 } // namespace
 
-QChart *createErrorChart(const VerificationSession &session)
+ErrorChart errorChart(const VerificationSession &session)
 {
-    auto *chart = new QChart;
-    chart->setBackgroundRoundness(0);
-    chart->setDropShadowEnabled(false);
-    chart->legend()->setAlignment(Qt::AlignBottom);
-
     // Counted points, each voltage's in the order they were taken.
     QMap<int, QList<const VerificationPoint *>> byVoltage; // no voltage sorts first
     QMap<qint64, double> band; // the widest limit at each nominal
@@ -128,64 +122,42 @@ QChart *createErrorChart(const VerificationSession &session)
         any = true;
     }
 
-    QCategoryAxis *xAxis = nominalAxis(low, high);
-    QValueAxis *yAxis = errorAxis(extent);
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    const auto attach = [&](QAbstractSeries *series) {
-        chart->addSeries(series);
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
-    };
+    ErrorChart chart;
+    setNominalAxis(chart, low, high);
+    setErrorAxis(chart, extent);
 
+    using Entry = ErrorChart::LegendEntry;
     if (!band.isEmpty()) {
         // Held level to the axis ends, so that a single nominal shows a band too.
-        auto *upper = new QLineSeries;
-        auto *lower = new QLineSeries;
-        upper->append(xAxis->min(), band.first());
-        lower->append(xAxis->min(), -band.first());
+        chart.bandUpper.append({chart.xMin, band.first()});
+        chart.bandLower.append({chart.xMin, -band.first()});
         for (auto it = band.cbegin(); it != band.cend(); ++it) {
-            upper->append(logOhms(it.key()), it.value());
-            lower->append(logOhms(it.key()), -it.value());
+            chart.bandUpper.append({logOhms(it.key()), it.value()});
+            chart.bandLower.append({logOhms(it.key()), -it.value()});
         }
-        upper->append(xAxis->max(), band.last());
-        lower->append(xAxis->max(), -band.last());
-        auto *area = new QAreaSeries(upper, lower);
-        upper->setParent(area);
-        lower->setParent(area);
-        area->setName(ErrorChart::bandName());
-        area->setBrush(BandColour);
-        area->setPen(QPen(BandEdge, 1));
-        attach(area);
+        chart.bandUpper.append({chart.xMax, band.last()});
+        chart.bandLower.append({chart.xMax, -band.last()});
+        chart.legend.append({ErrorChartText::bandName(), Entry::Symbol::Band, {}, {}});
     }
 
     int index = 0;
-    auto *outside = new QScatterSeries;
     for (auto it = byVoltage.cbegin(); it != byVoltage.cend(); ++it, ++index) {
-        auto *series = new QScatterSeries;
-        series->setName(
-            ReportWords::voltage(it.key() < 0 ? std::nullopt : std::optional<int>(it.key())));
+        ErrorChart::Series series;
+        series.name
+            = ReportWords::voltage(it.key() < 0 ? std::nullopt : std::optional<int>(it.key()));
         const int style = index % int(std::size(SeriesColours));
-        series->setColor(SeriesColours[style]);
-        series->setBorderColor(SeriesColours[style]);
-        series->setMarkerShape(SeriesShapes[style]);
-        series->setMarkerSize(7);
+        series.colour = SeriesColours[style];
+        series.marker = SeriesMarkers[style];
         for (const VerificationPoint *p : std::as_const(it.value())) {
-            series->append(logOhms(p->nominal10k), p->errorPercent);
+            const QPointF point(logOhms(p->nominal10k), p->errorPercent);
+            series.points.append(point);
             if (!p->pass)
-                outside->append(logOhms(p->nominal10k), p->errorPercent);
+                chart.outside.append(point);
         }
-        attach(series);
+        chart.legend.append({series.name, Entry::Symbol::Marker, series.colour, series.marker});
+        chart.series.append(std::move(series));
     }
-    if (outside->count() > 0) {
-        outside->setName(ErrorChart::outsideName());
-        outside->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        outside->setMarkerSize(15);
-        outside->setColor(Qt::transparent);
-        outside->setPen(QPen(FailColour, 2));
-        attach(outside);
-    } else {
-        delete outside;
-    }
+    if (!chart.outside.isEmpty())
+        chart.legend.append({ErrorChartText::outsideName(), Entry::Symbol::Ring, {}, {}});
     return chart;
 }

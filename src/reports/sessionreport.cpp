@@ -20,8 +20,6 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QtCharts/QAbstractAxis>
-#include <QtCharts/QLegend>
 
 namespace {
 
@@ -85,22 +83,13 @@ QFont reportFont(qreal pointSize, bool bold = false)
     return font;
 }
 
-// The chart's texts in pixels of its own scene: a point size would be taken
-// at the PDF's resolution and then scaled again with the scene.
-void shapeChart(QChart *chart)
+// The chart's texts in pixels of its own drawing: a point size would be
+// taken at the PDF's resolution and then scaled again with the drawing.
+QFont chartFont()
 {
-    QFont small = reportFont(8);
-    small.setPixelSize(10);
-    QFont title = reportFont(8);
-    title.setPixelSize(11);
-    chart->legend()->setFont(small);
-    // Room for the last decade's label, centred on the axis' end.
-    chart->setMargins(QMargins(2, 2, 18, 2));
-    chart->setBackgroundBrush(Qt::white);
-    for (QAbstractAxis *axis : chart->axes()) {
-        axis->setLabelsFont(small);
-        axis->setTitleFont(title);
-    }
+    QFont font = reportFont(8);
+    font.setPixelSize(10);
+    return font;
 }
 
 // Moves a block that the layout left at the foot of a page, apart from the
@@ -305,9 +294,8 @@ bool renderReport(const VerificationSession &session, const ReportContext &conte
 
     const qreal toDevice = writer.logicalDpiY() / DocumentDpi;
     const qreal chartWidth = pages.textWidth();
-    QChart *chart = createErrorChart(session);
-    shapeChart(chart);
-    ChartObject chartObject(chart, QSizeF(chartWidth, chartWidth * ChartAspect), toDevice);
+    ChartObject chartObject(errorChart(session), QSizeF(chartWidth, chartWidth * ChartAspect),
+                            toDevice, chartFont());
     doc.documentLayout()->registerHandler(ChartObject::Type, &chartObject);
 
     const QList<ReportBody::KeepTogether> keeps = body.write(doc, chartObject.format());
@@ -341,8 +329,9 @@ bool writeSessionReport(const VerificationSession &session, const ReportContext 
         reason = SessionReport::notReportable();
         return false;
     }
-    // Qt Charts draws with graphics widgets, which need one; a plain
-    // QCoreApplication would abort the process instead of failing here.
+    // Its fonts need a GUI application, and the program and vrc-cli run a
+    // QApplication; a plain QCoreApplication would abort the process
+    // instead of failing here.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         reason = SessionReport::needsApplication();
         return false;

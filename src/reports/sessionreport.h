@@ -31,7 +31,7 @@ ReportContext reportContext(ResultsStore &store, const VerificationSession &sess
 // (contexts ReportBody, ReportWords, ErrorChart and SessionReport);
 // `context.russian` sets dates and decimal commas to match. An open or
 // abandoned session is refused: it is no verification to report. Needs a
-// QApplication (the chart is drawn by Qt Charts).
+// QApplication (its fonts need a GUI application).
 bool writeSessionReport(const VerificationSession &session, const ReportContext &context,
                         const QString &path, QString *error);
 

@@ -9,6 +9,7 @@
 #include "app/sessionlistmodel.h"
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
+#include "reports/errorchartview.h"
 #include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
@@ -339,6 +340,31 @@ private slots:
         QVERIFY(store.loadSession(chosen, kept) && kept);
         QCOMPARE(kept->state, SessionState::Withdrawn);
         QCOMPARE(kept->withdrawalReason, QStringLiteral("Wrong tolerance entered"));
+    }
+
+    // The chart beside the points is the chosen session's, and empty while
+    // none is chosen.
+    void historyChartFollowsTheChoice()
+    {
+        ResultsStore store;
+        QVERIFY(store.open());
+        QVERIFY(!fillHistory(store, 5).isEmpty()); // the fifth fails
+        HistoryDialog history(&store, false);
+        auto *chart = history.findChild<ErrorChartView *>();
+        QVERIFY(chart);
+        QVERIFY(chart->minimumWidth() >= 360 && chart->minimumHeight() >= 300);
+        QVERIFY(!chart->chart());
+
+        history.verdictFilter()->setCurrentIndex(2); // fail
+        history.applyFilter();
+        history.sessionsView()->selectRow(0);
+        QVERIFY(chart->chart());
+        QCOMPARE(chart->chart()->series.size(), 1);
+        QCOMPARE(chart->chart()->series[0].name, QStringLiteral("500 V"));
+        QCOMPARE(chart->chart()->outside.size(), 1);
+
+        history.sessionsView()->clearSelection();
+        QVERIFY(!chart->chart());
     }
 };
 
