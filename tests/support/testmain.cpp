@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTest>
 
 QList<TestFactory> &testRegistry()
@@ -9,13 +10,32 @@ QList<TestFactory> &testRegistry()
     return registry;
 }
 
+namespace {
+// "-o FILE,FORMAT" names one log; each class would write over the one before
+// it, so each writes FILE.N (N from 1) instead.
+QStringList argumentsForClass(const QStringList &arguments, int index)
+{
+    QStringList out = arguments;
+    for (int i = 1; i + 1 < out.size(); ++i) {
+        if (out[i] == QLatin1String("-o") && out[i + 1].contains(u',')) {
+            const qsizetype comma = out[i + 1].lastIndexOf(u',');
+            out[i + 1] = out[i + 1].left(comma) + u'.' + QString::number(index)
+                + out[i + 1].mid(comma);
+        }
+    }
+    return out;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
     int failed = 0;
+    int index = 0;
     for (const TestFactory &make : testRegistry()) {
         const std::unique_ptr<QObject> test = make();
-        failed += QTest::qExec(test.get(), argc, argv) != 0 ? 1 : 0;
+        failed += QTest::qExec(test.get(), argumentsForClass(arguments, ++index)) != 0 ? 1 : 0;
     }
     return failed;
 }

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles vrc-panel.exe, vrc-cli.exe and the tests
+# with mingw-w64 against the Windows Qt of the toolchain folder, lays out a
+# folder that runs on Windows as it stands (the programs, the Qt and mingw
+# runtime DLLs, the plugins, the user's guides) and zips it as
+# build-windows/vrc-panel-<version>-windows-x64.zip.
+#   --test   then runs the tests under Wine (ctest; further arguments go to it)
+# VRC_TOOLCHAINS names the toolchain folder (default ../shared/toolchains
+# beside the repository): the Windows Qt, the mingw-w64 toolchain file,
+# hidapi's source and its patch for Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+toolchains=$(cd "${VRC_TOOLCHAINS:-$root/../shared/toolchains}" && pwd)
+build=${VRC_WINDOWS_BUILD_DIR:-$root/build-windows}
+run_tests=false
+if [ "${1:-}" = "--test" ]; then
+    run_tests=true
+    shift
+fi
+
+"$root/scripts/install-deps.sh" mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
+    wine64 ninja-build
+
+# The Windows Qt, unpacked once (again when the archive changes).
+qt_archive=$toolchains/qt-6.4.2-mingw64-posix.tar.xz
+qt=$build/qt
+mkdir -p "$build"
+if [ ! -f "$qt/.unpacked" ] || [ "$qt_archive" -nt "$qt/.unpacked" ]; then
+    rm -rf "$qt"
+    tar -xJf "$qt_archive" -C "$build"
+    touch "$qt/.unpacked"
+fi
+
+# The user's guides come from the Linux build's generator (it draws the
+# window on the simulated instrument).
+linux_build=${VRC_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$linux_build" -j"$(nproc)" --target vrc_help
+
+cmake -S "$root" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-toolchain.cmake" \
+    -DVRC_WINDOWS_TOOLCHAIN="$toolchains" -DVRC_WINDOWS_QT="$qt" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DVRC_HIDAPI_SOURCE="$toolchains/hidapi_0.13.1.orig.tar.gz" \
+    -DVRC_HIDAPI_PATCH="$toolchains/hidapi-0.13.1-wine-optional-cm-prop.diff" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    -DVRC_BUILD_BENCH=OFF -DVRC_BUILD_TOOLS=OFF >/dev/null
+cmake --build "$build/cross" -j"$(nproc)"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cross/CMakeCache.txt")
+name=vrc-panel-$version-windows-x64
+dist=$build/$name
+rm -rf "$dist"
+mkdir -p "$dist"/{platforms,styles,sqldrivers,imageformats,tls}
+cp "$build/cross/src/app/vrc-panel.exe" "$build/cross/src/cli/vrc-cli.exe" "$dist/"
+for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Sql; do
+    cp "$qt/bin/$dll.dll" "$dist/"
+done
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+cp "$gcc_dir/libgcc_s_seh-1.dll" "$gcc_dir/libstdc++-6.dll" \
+    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dist/"
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$dist/platforms/"
+cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
+cp "$qt/plugins/sqldrivers/qsqlite.dll" "$dist/sqldrivers/"
+cp "$qt/plugins/imageformats/"*.dll "$dist/imageformats/"
+cp "$qt/plugins/tls/"*.dll "$dist/tls/"
+cp "$linux_build"/help/help*.pdf "$dist/"
+cp "$root/README.md" "$dist/README.md"
+# The programs find their plugins beside them.
+printf '[Paths]\nPrefix = .\nPlugins = .\n' > "$dist/qt.conf"
+rm -f "$build/$name.zip"
+(cd "$build" && cmake -E tar cf "$name.zip" --format=zip "$name")
+echo "Windows build: $build/$name.zip"
+
+if $run_tests; then
+    cd "$build/cross"
+    VRC_WINDOWS_QT="$qt" ctest --output-on-failure -j"$(nproc)" "$@"
+fi

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross-build under Wine, as CTest's emulator
+# (CMAKE_CROSSCOMPILING_EMULATOR): a Wine prefix of its own per run, Qt's and
+# mingw's DLLs on the path, the offscreen platform. A QtTest program's log
+# to standard output comes out empty under Wine, so a test writes its log to
+# a file, printed here when it ends.
+#   VRC_WINDOWS_QT   the unpacked Windows Qt (its bin holds the DLLs)
+#   VRC_WINE_KEEP    keep the Wine prefix (for looking at it afterwards)
+set -uo pipefail
+
+program=$1
+shift
+qt=${VRC_WINDOWS_QT:?set VRC_WINDOWS_QT to the unpacked Windows Qt}
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vrc-wine.XXXXXX")
+log=$(mktemp "${TMPDIR:-/tmp}/vrc-wine-log.XXXXXX")
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    [ -n "${VRC_WINE_KEEP:-}" ] || rm -rf "$prefix"
+    rm -f "$log" "$log".*
+}
+trap cleanup EXIT
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
+# Wine passes no QT_* variables on; this one arrives as QT_QPA_PLATFORM.
+export WINEQT_QPA_PLATFORM=offscreen
+"$wine" wineboot --init >/dev/null 2>&1
+
+qtest=false
+case "$(basename "$program")" in tst_*) qtest=true ;; esac
+if $qtest; then
+    "$wine" "$program" "$@" -o "$(winpath "$log"),txt" </dev/null
+    status=$?
+    # One log, or one per test class (tests/support/testmain.cpp), in order.
+    [ -s "$log" ] && cat "$log"
+    for part in $(ls "$log".* 2>/dev/null | sort -t. -k2 -n); do cat "$part"; done
+else
+    "$wine" "$program" "$@"
+    status=$?
+fi
+exit $status
