@@ -22,8 +22,6 @@ namespace {
 
 const QString Driver = QStringLiteral("QPSQL");
 const QString SchemaFile = QStringLiteral(":/labserver/schema.sql");
-// Above every start time: its digits sort below '~'.
-const QString AfterEveryStart = QStringLiteral("~");
 // Serialises first contacts that create or migrate the schema.
 const QString SchemaLock = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vrc_schema'))");
 
@@ -181,26 +179,6 @@ bool sameContent(const VerificationSession &pushed, const VerificationSession &t
             return false;
     }
     return true;
-}
-
-// The start of the text of the ids whose 32 hex digits begin with `hex`:
-// the dashes of the 8-4-4-4-12 groups put in, lower case as ids are written.
-QString idTextPrefix(const QString &hex)
-{
-    QString text;
-    for (int i = 0; i < hex.size(); ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            text += u'-';
-        text += hex.at(i).toLower();
-    }
-    return text;
-}
-
-bool isHexDigits(const QString &text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
 }
 
 // The statements that bring the server's schema from version `to - 1` to
@@ -528,17 +506,8 @@ bool LabStore::listSessions(const SessionFilter &filter, const std::optional<Ses
         return failed(cannot, error);
     QSqlQuery &q = *found;
     int i = 0;
-    if (!filter.uutSerial.isEmpty())
-        q.bindValue(i++, filter.uutSerial);
-    if (!filter.customer.isEmpty())
-        q.bindValue(i++, filter.customer);
-    if (filter.startedFrom.isValid())
-        q.bindValue(i++, timeText(filter.startedFrom));
-    if (filter.startedBefore.isValid())
-        q.bindValue(i++, timeText(filter.startedBefore));
-    q.bindValue(i++, after ? textValue(timeText(after->startedUtc)) : QVariant(AfterEveryStart));
-    q.bindValue(i++, after ? textValue(idText(after->id)) : textValue(QString()));
-    q.bindValue(i++, limit);
+    for (const QVariant &v : ResultsSchema::listValues(filter, after, limit))
+        q.bindValue(i++, v);
     if (!q.exec())
         return failed(cannot, q.lastError());
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
@@ -602,19 +571,17 @@ bool LabStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid> &id
     const QString cannot = tr("The lab's sessions cannot be looked up:");
     if (!usable(cannot))
         return false;
-    if (hexPrefix.isEmpty() || hexPrefix.size() > 32 || !isHexDigits(hexPrefix))
+    const auto range = ResultsSchema::idRange(hexPrefix);
+    if (!range)
         return fail(Failure::Refused, cannot,
                     tr("a session is looked up by 1 to 32 hex digits of its UUID."));
-    // The ids that begin with the prefix are the range [prefix, prefix + 'g'):
-    // 'g' sorts above every hex digit and the dash.
-    const QString from = idTextPrefix(hexPrefix);
     QSqlError error;
     QSqlQuery *found = prepared(ResultsSchema::readQuery(Read::SessionsByIdRange), &error);
     if (!found)
         return failed(cannot, error);
     QSqlQuery &q = *found;
-    q.bindValue(0, from);
-    q.bindValue(1, from + u'g');
+    q.bindValue(0, range->first);
+    q.bindValue(1, range->second);
     if (!q.exec())
         return failed(cannot, q.lastError());
     while (q.next())

@@ -1,6 +1,9 @@
 #include "verification/resultsschema.h"
 
 #include "verification/sessionfilter.h"
+#include "verification/sessionrow.h"
+
+#include <algorithm>
 
 namespace ResultsSchema {
 
@@ -340,6 +343,47 @@ QString listQuery(const SessionFilter &filter, const QString &relation,
     return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + relation + QStringLiteral(" s WHERE ") + where.join(QStringLiteral(" AND "))
         + QStringLiteral(" ORDER BY s.started_utc DESC, s.id DESC LIMIT ?");
+}
+
+QVariantList listValues(const SessionFilter &filter, const std::optional<SessionKey> &after,
+                        int limit)
+{
+    using namespace SessionRow;
+    // Above every start time the stores write: its digits sort below '~'.
+    static const QString AfterEveryStart = QStringLiteral("~");
+    QVariantList values;
+    if (!filter.uutSerial.isEmpty())
+        values << filter.uutSerial;
+    if (!filter.customer.isEmpty())
+        values << filter.customer;
+    if (filter.startedFrom.isValid())
+        values << timeText(filter.startedFrom);
+    if (filter.startedBefore.isValid())
+        values << timeText(filter.startedBefore);
+    values << (after ? textValue(timeText(after->startedUtc)) : QVariant(AfterEveryStart))
+           << (after ? textValue(idText(after->id)) : textValue(QString())) << limit;
+    return values;
+}
+
+std::optional<std::pair<QString, QString>> idRange(const QString &hexPrefix)
+{
+    // ASCII only: QChar::isDigit() takes the digits of every script.
+    const auto hex = [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    if (hexPrefix.isEmpty() || hexPrefix.size() > 32
+        || !std::all_of(hexPrefix.cbegin(), hexPrefix.cend(), hex))
+        return std::nullopt;
+    // The dashes of the 8-4-4-4-12 groups put in, lower case as ids are
+    // written; the ids that begin so are [from, from + 'g'): 'g' sorts above
+    // every hex digit and the dash.
+    QString from;
+    for (int i = 0; i < hexPrefix.size(); ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20)
+            from += u'-';
+        from += hexPrefix.at(i).toLower();
+    }
+    return std::make_pair(from, from + u'g');
 }
 
 } // namespace ResultsSchema

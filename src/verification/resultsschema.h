@@ -3,8 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <optional>
+#include <utility>
 
 struct SessionFilter;
+struct SessionKey;
 
 // The results database's schema, version by version, and the statements the
 // store runs. Each statement takes its values bound, never spliced in.
@@ -51,6 +56,16 @@ QString readQuery(Read which);
 // filter's pendingOnly needs the bench's outbox.
 QString listQuery(const SessionFilter &filter, const QString &relation = QStringLiteral("sessions"),
                   const QStringList &extraColumns = {});
+// The values listQuery(filter) binds, in its order: the page after `after`
+// (from the newest when none), at most `limit` sessions.
+QVariantList listValues(const SessionFilter &filter, const std::optional<SessionKey> &after,
+                        int limit);
+
+// The two values Read::SessionsByIdRange binds for the ids whose 32 hex
+// digits begin with `hexPrefix` (1 to 32 hex digits, either case); none
+// for anything else.
+std::optional<std::pair<QString, QString>> idRange(const QString &hexPrefix);
+
 // A column of the bench's database for listQuery(): whether the session is
 // not yet on the lab's server (open, or unpushed in the outbox).
 QString pendingColumn();

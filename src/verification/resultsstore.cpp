@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
-#include <algorithm>
 #include <atomic>
 
 using ResultsSchema::Read;
@@ -37,30 +36,6 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, QString *reason)
         return QVariant();
     }
     return q.value(0);
-}
-
-// Above every start time the store writes: its digits sort below '~'.
-const QString AfterEveryStart = QStringLiteral("~");
-
-// The start of the text of the ids whose 32 hex digits begin with `hex`:
-// the dashes of the 8-4-4-4-12 groups put in, lower case as ids are written.
-QString idTextPrefix(const QString &hex)
-{
-    QString text;
-    for (int i = 0; i < hex.size(); ++i) {
-        if (i == 8 || i == 12 || i == 16 || i == 20)
-            text += u'-';
-        text += hex.at(i).toLower();
-    }
-    return text;
-}
-
-bool isHexDigits(const QString &text)
-{
-    // ASCII only: QChar::isDigit() takes the digits of every script.
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
 }
 
 } // namespace
@@ -716,17 +691,8 @@ bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional
     if (!q.prepare(ResultsSchema::listQuery(filter, QStringLiteral("sessions"),
                                             {ResultsSchema::pendingColumn()})))
         return fail(cannot, reasonOf(q.lastError()));
-    if (!filter.uutSerial.isEmpty())
-        q.addBindValue(filter.uutSerial);
-    if (!filter.customer.isEmpty())
-        q.addBindValue(filter.customer);
-    if (filter.startedFrom.isValid())
-        q.addBindValue(timeText(filter.startedFrom));
-    if (filter.startedBefore.isValid())
-        q.addBindValue(timeText(filter.startedBefore));
-    q.addBindValue(after ? textValue(timeText(after->startedUtc)) : QVariant(AfterEveryStart));
-    q.addBindValue(after ? textValue(idText(after->id)) : textValue(QString()));
-    q.addBindValue(limit);
+    for (const QVariant &v : ResultsSchema::listValues(filter, after, limit))
+        q.addBindValue(v);
     if (!q.exec())
         return fail(cannot, reasonOf(q.lastError()));
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
@@ -746,16 +712,14 @@ bool ResultsStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid>
     const QString cannot = tr("The sessions cannot be looked up:");
     if (!isOpen())
         return fail(cannot, tr("the results database is not open."));
-    if (hexPrefix.isEmpty() || hexPrefix.size() > 32 || !isHexDigits(hexPrefix))
+    const auto range = ResultsSchema::idRange(hexPrefix);
+    if (!range)
         return fail(cannot, tr("a session is looked up by 1 to 32 hex digits of its UUID."));
-    // The ids that begin with the prefix are the range [prefix, prefix + 'g'):
-    // 'g' sorts above every hex digit and the dash.
-    const QString from = idTextPrefix(hexPrefix);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(ResultsSchema::readQuery(Read::SessionsByIdRange));
-    q.addBindValue(from);
-    q.addBindValue(from + u'g');
+    q.addBindValue(range->first);
+    q.addBindValue(range->second);
     if (!q.exec())
         return fail(cannot, reasonOf(q.lastError()));
     while (q.next())
