@@ -38,7 +38,10 @@ if $qtest; then
     status=$?
     # One log, or one per test class (tests/support/testmain.cpp), in order.
     [ -s "$log" ] && cat "$log"
-    for part in $(ls "$log".* 2>/dev/null | sort -t. -k2 -n); do cat "$part"; done
+    for ((n = 1; ; n++)); do
+        [ -f "$log.$n" ] || break
+        cat "$log.$n"
+    done
 else
     "$wine" "$program" "$@"
     status=$?

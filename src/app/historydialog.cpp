@@ -36,9 +36,11 @@ QTableView *listView(QWidget *parent)
 }
 } // namespace
 
-HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
+HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
+                             const LabReader::Access &lab)
     : QDialog(parent)
     , m_store(store)
+    , m_lab(lab)
     , m_russian(russian)
     , m_sessions(new SessionListModel(store, this))
     , m_points(new PointsTableModel(this))
@@ -139,15 +141,8 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent)
         if (!m_sessions->error().isEmpty())
             m_details->setText(m_sessions->error());
     });
-    m_sessionsView->setColumnHidden(SessionListModel::Bench, true);
-    m_sessionsView->setColumnHidden(SessionListModel::Server, true);
-    applyFilter();
-}
-
-void HistoryDialog::setLab(const LabReader::Access &access)
-{
-    m_lab = access;
-    m_sessions->setLab(access);
+    // Set before the first page, which is then read once, from where it belongs.
+    m_sessions->setLab(lab);
     m_sessionsView->setColumnHidden(SessionListModel::Bench, !m_sessions->isLab());
     m_sessionsView->setColumnHidden(SessionListModel::Server, !m_sessions->isLab());
     applyFilter();

@@ -29,10 +29,9 @@ class HistoryDialog : public QDialog
 
 public:
     // `russian`: reports in the interface's language write dates and decimals so.
-    HistoryDialog(ResultsStore *store, bool russian, QWidget *parent = nullptr);
-
-    // With a results server: every bench's sessions, read away from the window.
-    void setLab(const LabReader::Access &access);
+    // With a results server in `lab`: every bench's sessions, read away from the window.
+    HistoryDialog(ResultsStore *store, bool russian, QWidget *parent = nullptr,
+                  const LabReader::Access &lab = {});
 
     SessionListModel *sessions() const { return m_sessions; }
     PointsTableModel *points() const { return m_points; }

@@ -12,6 +12,7 @@
 #include "device/devicetype.h"
 #include "device/qcalibrator.h"
 #include "firmware/qfwupdatedialog.h"
+#include "labsync/labsettings.h"
 #include "labsync/labsync.h"
 #include "panel/modelmanager.h"
 #include "panel/qmybutton.h"
@@ -74,10 +75,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(ui->action_history, &QAction::triggered, this, [this] {
         if (ResultsStore *store = m_verification->store()) {
-            HistoryDialog dialog(store, m_language == Russian, this);
-            const QString server = ResultsServerDialog::connInfo(m_settings);
-            if (!server.isEmpty())
-                dialog.setLab({store->path(), server, ResultsServerDialog::benchName(m_settings)});
+            const QString server = LabSettings::connInfo(m_settings);
+            HistoryDialog dialog(store, m_language == Russian, this,
+                                 {store->path(), server, LabSettings::benchName(m_settings)});
             dialog.exec();
             // A withdrawal made there waits in the outbox.
             m_labSync->wake();
@@ -438,13 +438,13 @@ bool MainWindow::mayQuit()
 
 void MainWindow::configureLabSync()
 {
-    const QString server = ResultsServerDialog::connInfo(m_settings);
+    const QString server = LabSettings::connInfo(m_settings);
     ResultsStore *store = server.isEmpty() ? nullptr : m_verification->store();
     if (!store) {
         m_labSync->configure(QString(), QString(), QString());
         return;
     }
-    m_labSync->configure(store->path(), server, ResultsServerDialog::benchName(m_settings));
+    m_labSync->configure(store->path(), server, LabSettings::benchName(m_settings));
 }
 
 bool MainWindow::event(QEvent *event)

@@ -4,13 +4,17 @@
 #include "common/settingskeys.h"
 #include "common/settingsstore.h"
 #include "labserver/conninfo.h"
+#include "labsync/labsettings.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSysInfo>
+
+namespace {
+constexpr int MaxBenchName = 200;
+} // namespace
 
 ResultsServerDialog::ResultsServerDialog(QSettings &settings, QWidget *parent)
     : QDialog(parent)
@@ -22,12 +26,12 @@ ResultsServerDialog::ResultsServerDialog(QSettings &settings, QWidget *parent)
     m_connection->setObjectName(QStringLiteral("resultsServerEdit"));
     m_bench->setObjectName(QStringLiteral("benchNameEdit"));
     m_connection->setPlaceholderText(QStringLiteral("service=vrclab"));
-    m_bench->setPlaceholderText(defaultBenchName());
-    for (QLineEdit *edit : {m_connection, m_bench}) {
-        edit->setMaxLength(MaxLength);
+    m_bench->setPlaceholderText(LabSettings::defaultBenchName());
+    m_connection->setMaxLength(ConnInfo::MaxLength);
+    m_bench->setMaxLength(MaxBenchName);
+    for (QLineEdit *edit : {m_connection, m_bench})
         edit->setMinimumWidth(420);
-    }
-    m_connection->setText(connInfo(settings));
+    m_connection->setText(LabSettings::connInfo(settings));
     m_bench->setText(settings.value(QString::fromLatin1(SettingsKeys::BenchName)).toString());
 
     auto *hint = new QLabel(
@@ -47,23 +51,6 @@ ResultsServerDialog::ResultsServerDialog(QSettings &settings, QWidget *parent)
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &ResultsServerDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ResultsServerDialog::reject);
-}
-
-QString ResultsServerDialog::defaultBenchName()
-{
-    return QSysInfo::machineHostName();
-}
-
-QString ResultsServerDialog::connInfo(const QSettings &settings)
-{
-    return settings.value(QString::fromLatin1(SettingsKeys::ResultsServer)).toString().trimmed();
-}
-
-QString ResultsServerDialog::benchName(const QSettings &settings)
-{
-    const QString name
-        = settings.value(QString::fromLatin1(SettingsKeys::BenchName)).toString().trimmed();
-    return name.isEmpty() ? defaultBenchName() : name;
 }
 
 void ResultsServerDialog::accept()

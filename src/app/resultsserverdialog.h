@@ -14,14 +14,7 @@ class ResultsServerDialog : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int MaxLength = 1000;
-
     ResultsServerDialog(QSettings &settings, QWidget *parent = nullptr);
-
-    // The bench name when none is set: the host's.
-    static QString defaultBenchName();
-    static QString connInfo(const QSettings &settings);
-    static QString benchName(const QSettings &settings);
 
     QLineEdit *connectionEdit() const { return m_connection; }
     QLineEdit *benchEdit() const { return m_bench; }

@@ -9,6 +9,7 @@
 #include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -410,14 +411,11 @@ Work prepareShow(Cli &cli, const QCommandLineParser &parser, const QStringList &
 int runPush(Cli &cli)
 {
     const QString server = cli.resultsServer();
-    ResultsStore probe;
-    if (const int status = ResultsLookup::openStore(cli, probe); status != ExitOk)
-        return status;
-    if (!probe.isOpen()) {
+    // Reading creates no database: without one there is nothing to send.
+    if (!QFileInfo::exists(ResultsStore::defaultPath())) {
         cli.out() << "Nothing to send: nothing is recorded on this computer yet.\n";
         return ExitOk;
     }
-    probe.close();
     OutboxPusher pusher(ResultsStore::defaultPath(), server, cli.benchName());
     const bool empty = pusher.pushNow();
     const LabSyncStatus &status = pusher.status();

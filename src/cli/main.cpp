@@ -8,6 +8,7 @@
 #include "common/settingskeys.h"
 #include "device/hidapitransport.h"
 #include "labserver/conninfo.h"
+#include "labsync/labsettings.h"
 #include "sim/simulatedbench.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSettings>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -228,17 +228,13 @@ int main(int argc, char *argv[])
 
     const QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
                              QString::fromLatin1(SettingsKeys::Application));
-    const QString server = parser.isSet(resultsServer)
-        ? parser.value(resultsServer).trimmed()
-        : settings.value(QString::fromLatin1(SettingsKeys::ResultsServer)).toString().trimmed();
+    const QString server = parser.isSet(resultsServer) ? parser.value(resultsServer).trimmed()
+                                                       : LabSettings::connInfo(settings);
     if (!server.isEmpty()) {
         if (const QString problem = ConnInfo::problem(server); !problem.isEmpty())
             return usageError(QStringLiteral("--results-server: ") + problem);
     }
-    QString benchName
-        = settings.value(QString::fromLatin1(SettingsKeys::BenchName)).toString().trimmed();
-    if (benchName.isEmpty())
-        benchName = QSysInfo::machineHostName();
+    const QString benchName = LabSettings::benchName(settings);
 
     QString error;
     bool imageInUse = false;

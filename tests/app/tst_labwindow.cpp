@@ -11,6 +11,7 @@
 #include "app/sessionlistmodel.h"
 #include "app/verificationcontroller.h"
 #include "labserver/labstore.h"
+#include "labsync/labsettings.h"
 #include "labsync/labsync.h"
 #include "panel/modelmanager.h"
 #include "pgserver.h"
@@ -84,18 +85,18 @@ private slots:
         QSettings settings = userSettings();
         ScriptedPrompts prompts;
         ResultsServerDialog dialog(settings);
-        QCOMPARE(dialog.benchEdit()->placeholderText(), ResultsServerDialog::defaultBenchName());
+        QCOMPARE(dialog.benchEdit()->placeholderText(), LabSettings::defaultBenchName());
         dialog.connectionEdit()->setText(QStringLiteral("host=lab-db user=b password=secret"));
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(prompts.shown.size(), 1);
-        QVERIFY(ResultsServerDialog::connInfo(settings).isEmpty());
+        QVERIFY(LabSettings::connInfo(settings).isEmpty());
         dialog.connectionEdit()->setText(QStringLiteral(" service=vrclab "));
         dialog.benchEdit()->setText(QStringLiteral("Bench 3"));
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(ResultsServerDialog::connInfo(settings), QStringLiteral("service=vrclab"));
-        QCOMPARE(ResultsServerDialog::benchName(settings), QStringLiteral("Bench 3"));
+        QCOMPARE(LabSettings::connInfo(settings), QStringLiteral("service=vrclab"));
+        QCOMPARE(LabSettings::benchName(settings), QStringLiteral("Bench 3"));
     }
 
     void finishedSessionReachesTheServer()
@@ -151,8 +152,8 @@ private slots:
         QCOMPARE(bench, QStringLiteral("bench-a"));
 
         // The lab's history: both benches, read away from the window.
-        HistoryDialog history(page->store(), false);
-        history.setLab({page->store()->path(), m_conn, QStringLiteral("bench-a")});
+        HistoryDialog history(page->store(), false, nullptr,
+                              {page->store()->path(), m_conn, QStringLiteral("bench-a")});
         SessionListModel *list = history.sessions();
         QVERIFY(list->isLab());
         QTRY_COMPARE(list->rowCount(), 2);
