@@ -2,9 +2,12 @@
 # The Windows build: cross-compiles vrc-panel.exe, vrc-cli.exe and the tests
 # with mingw-w64 against the Windows Qt of the toolchain folder, lays out a
 # folder that runs on Windows as it stands (the programs, the Qt and mingw
-# runtime DLLs, the plugins, the user's guides) and zips it as
-# build-windows/vrc-panel-<version>-windows-x64.zip.
-#   --test   then runs the tests under Wine (ctest; further arguments go to it)
+# runtime DLLs, the plugins, the user's guides), zips it as
+# build-windows/vrc-panel-<version>-windows-x64.zip and makes an installer of
+# it, build-windows/vrc-panel-<version>-windows-x64-setup.exe (NSIS).
+#   --test   then installs it under Wine and runs the installed vrc-cli.exe on
+#            its own DLLs, and runs the tests under Wine (ctest; further
+#            arguments go to it)
 # VRC_TOOLCHAINS names the toolchain folder (default ../shared/toolchains
 # beside the repository): the Windows Qt, the mingw-w64 toolchain file,
 # hidapi's source and its patch for Wine.
@@ -19,7 +22,7 @@ if [ "${1:-}" = "--test" ]; then
 fi
 
 "$root/scripts/install-deps.sh" mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
-    wine64 ninja-build
+    wine64 ninja-build nsis
 
 # The Windows Qt, unpacked once (again when the archive changes).
 qt_archive=$toolchains/qt-6.4.2-mingw64-posix.tar.xz
@@ -30,6 +33,10 @@ if [ ! -f "$qt/.unpacked" ] || [ "$qt_archive" -nt "$qt/.unpacked" ]; then
     tar -xJf "$qt_archive" -C "$build"
     touch "$qt/.unpacked"
 fi
+# Qt's own texts in Russian (the buttons of its dialogs), from Debian's
+# qt6-translations-l10n: files that are the same on every platform.
+mkdir -p "$qt/translations"
+cp /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
 
 # The user's guides come from the Linux build's generator (it draws the
 # window on the simulated instrument).
@@ -51,7 +58,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/cross/CMakeCache.
 name=vrc-panel-$version-windows-x64
 dist=$build/$name
 rm -rf "$dist"
-mkdir -p "$dist"/{platforms,styles,sqldrivers,imageformats,tls}
+mkdir -p "$dist"/{platforms,styles,sqldrivers,imageformats,tls,translations}
 cp "$build/cross/src/app/vrc-panel.exe" "$build/cross/src/cli/vrc-cli.exe" "$dist/"
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Sql; do
     cp "$qt/bin/$dll.dll" "$dist/"
@@ -64,15 +71,35 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
 cp "$qt/plugins/sqldrivers/qsqlite.dll" "$dist/sqldrivers/"
 cp "$qt/plugins/imageformats/"*.dll "$dist/imageformats/"
 cp "$qt/plugins/tls/"*.dll "$dist/tls/"
+cp "$qt/translations/qtbase_ru.qm" "$dist/translations/"
 cp "$linux_build"/help/help*.pdf "$dist/"
 cp "$root/README.md" "$dist/README.md"
-# The programs find their plugins beside them.
+# The programs find their plugins and Qt's translations beside them.
 printf '[Paths]\nPrefix = .\nPlugins = .\n' > "$dist/qt.conf"
 rm -f "$build/$name.zip"
 (cd "$build" && cmake -E tar cf "$name.zip" --format=zip "$name")
-echo "Windows build: $build/$name.zip"
+(cd "$build" && VRC_DIST=$dist VRC_VERSION=$version \
+    cpack --config "$root/packaging/windows/installer.cmake" >/dev/null)
+rm -rf "$build/_CPack_Packages"
+echo "Windows build: $build/$name.zip, $build/$name-setup.exe"
 
 if $run_tests; then
+    # Installed silently into a fresh Wine prefix, the program must start
+    # on what the installer brought alone: nothing else on the DLL path.
+    prefix=$(mktemp -d "${TMPDIR:-/tmp}/vrc-wine.XXXXXX")
+    wine=/usr/lib/wine/wine64
+    export WINEDEBUG=-all
+    WINEPREFIX=$prefix "$wine" wineboot --init >/dev/null 2>&1
+    WINEPREFIX=$prefix "$wine" "$build/$name-setup.exe" /S '/D=C:\VRC Panel'
+    info=$(WINEPREFIX=$prefix "$wine" 'C:\VRC Panel\vrc-cli.exe' --simulate info --json)
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+    if ! grep -q '"serialNumber": 251204' <<<"$info"; then
+        echo "The installed vrc-cli.exe did not answer as it should: $info" >&2
+        exit 1
+    fi
+    echo "Installed under Wine: vrc-cli.exe --simulate info --json answers."
+
     cd "$build/cross"
     VRC_WINDOWS_QT="$qt" ctest --output-on-failure -j"$(nproc)" "$@"
 fi

@@ -51,6 +51,19 @@ package() {
     "$root/packaging/test-deb.sh" "$root"/build/packages/vrc-panel_*_amd64.deb
 }
 
+# The Windows cross-build and its tests under Wine. The toolchain folder (the
+# Windows Qt, hidapi's source) lives beside the repository, not in it; a
+# machine without it says so and skips the stage.
+windows() {
+    local toolchains=${VRC_TOOLCHAINS:-$root/../shared/toolchains}
+    if [ ! -f "$toolchains/qt-6.4.2-mingw64-posix.tar.xz" ]; then
+        echo "windows: SKIPPED, no toolchain folder at $toolchains (set VRC_TOOLCHAINS)"
+        report+=("windows        skipped (no toolchain folder)")
+        return 0
+    fi
+    "$root/scripts/build-windows.sh" --test
+}
+
 print_stage_times() {
     echo "=== stage times"
     printf '%s\n' "${report[@]}"

@@ -27,8 +27,11 @@ winpath() { printf 'Z:%s' "${1//\//\\}"; }
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
-# Wine passes no QT_* variables on; this one arrives as QT_QPA_PLATFORM.
+# Wine passes no QT_* variables on; these arrive as QT_QPA_PLATFORM and
+# QT_QPA_FONTDIR. The offscreen platform on Windows reads its fonts from one
+# folder only: Linux's DejaVu, so text is measured as in the Linux tests.
 export WINEQT_QPA_PLATFORM=offscreen
+export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/dejavu)
 "$wine" wineboot --init >/dev/null 2>&1
 
 qtest=false

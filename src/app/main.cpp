@@ -1,8 +1,8 @@
 #include "app/firstframe.h"
 #include "app/mainwindow.h"
 #include "app/qtprompts.h"
+#include "common/applocations.h"
 #include "common/consoleinput.h"
-#include "common/settingskeys.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
 #include "service/servicepassword.h"
@@ -38,8 +38,7 @@ int setServicePassword(int argc, char *argv[])
             << Qt::endl;
         return 2;
     }
-    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                       QString::fromLatin1(SettingsKeys::Application));
+    QSettings settings = AppLocations::settings();
     QString reason;
     if (!ServicePassword::store(settings, password, &reason)) {
         err << "The service password could not be stored in " << settings.fileName() << ": "

@@ -5,6 +5,7 @@
 #include "app/qversiondialog.h"
 #include "app/resultsserverdialog.h"
 #include "app/verificationcontroller.h"
+#include "common/applocations.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "common/settingsstore.h"
@@ -40,8 +41,7 @@ constexpr int DeveloperPage = 4;
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_settings(QString::fromLatin1(SettingsKeys::Organisation),
-                 QString::fromLatin1(SettingsKeys::Application))
+    , m_settings(AppLocations::settings())
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);

@@ -2,9 +2,9 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "common/applocations.h"
 #include "common/consoleinput.h"
 #include "common/savefile.h"
-#include "common/settingskeys.h"
 #include "device/qcalibrator.h"
 #include "device/settingsbackup.h"
 #include "service/servicepassword.h"
@@ -47,8 +47,7 @@ Work prepareBackup(Cli &cli, const QCommandLineParser &, const QStringList &args
 // The service password, checked; ExitOk or the status to end with.
 int checkPassword(Cli &cli, const QCommandLineParser &parser)
 {
-    QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                       QString::fromLatin1(SettingsKeys::Application));
+    QSettings settings = AppLocations::settings();
     if (!ServicePassword::isSet(settings))
         return cli.fail(ExitFailed,
                         QStringLiteral("No service password is set on this computer. An "

@@ -4,8 +4,9 @@
 #include "cli/commands.h"
 #include "cli/consoleprompts.h"
 
+#include "common/applocations.h"
 #include "common/prompts.h"
-#include "common/settingskeys.h"
+#include "common/standardstreams.h"
 #include "device/hidapitransport.h"
 #include "labserver/conninfo.h"
 #include "labsync/labsettings.h"
@@ -151,6 +152,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    useBinaryStandardStreams();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
@@ -226,8 +228,7 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("%1: unexpected argument \"%2\".")
                               .arg(command->name, arguments.at(most)));
 
-    const QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                             QString::fromLatin1(SettingsKeys::Application));
+    const QSettings settings = AppLocations::settings();
     const QString server = parser.isSet(resultsServer) ? parser.value(resultsServer).trimmed()
                                                        : LabSettings::connInfo(settings);
     if (!server.isEmpty()) {

@@ -1,14 +1,11 @@
 #include "common/savefile.h"
 
+#include "common/platformfile.h"
 #include "common/readfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,18 +18,6 @@ bool fail(QString *error, const QString &reason)
     if (error)
         *error = reason;
     return false;
-}
-
-// The bytes reach the disk itself, not only the system's cache.
-bool syncToDisk(QFileDevice &file)
-{
-#ifdef Q_OS_UNIX
-    // Some file systems cannot sync at all; only a failed write-back counts.
-    return ::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS;
-#else
-    Q_UNUSED(file);
-    return true;
-#endif
 }
 
 bool writeThrough(const QString &path, const QByteArray &content, QString *error)
@@ -49,7 +34,7 @@ bool writeThrough(const QString &path, const QByteArray &content, QString *error
     };
     if (file.write(content) != content.size() || !file.flush())
         return abandon(file.errorString());
-    if (!syncToDisk(file))
+    if (!PlatformFile::syncToDisk(file))
         return abandon(QCoreApplication::translate("SaveFile", "The data did not reach the disk."));
     if (file.size() != content.size())
         return abandon(QCoreApplication::translate("SaveFile", "Not every byte reached the disk."));

@@ -57,7 +57,10 @@ int HidapiTransport::hidFindDevices()
         if (hid_device *probe = hid_open_path(info->path)) {
             hid_close(probe);
             m_paths.append(path);
-        } else {
+        } else if (VRC_HID_PERMISSIONS) {
+            // Only where a device node's mode can shut this user out (hidraw,
+            // set by udev) is that the likely reason the hints give; Windows
+            // opens a HID device for every user.
             ++m_inaccessible;
         }
     }

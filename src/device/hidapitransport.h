@@ -27,7 +27,8 @@ public:
     bool hidSetFeature(const unsigned char *buffer, int length) override;
 
     // Vendor-page interfaces seen by the last listing that could not be opened
-    // for reading and writing, usually for want of permission.
+    // for reading and writing, usually for want of permission; always 0 where
+    // permissions cannot be the reason.
     int inaccessibleCount() const override { return m_inaccessible; }
 
     QByteArray candidatePath(int index) const override;

@@ -2,14 +2,13 @@
 
 #include "common/readfile.h"
 #include "common/savefile.h"
-#include "common/settingskeys.h"
+#include "common/applocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cstring>
 
@@ -101,9 +100,7 @@ bool read(const QString &path, CalibratorSettings &image, QString *reason)
 
 QString folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
-        + QLatin1String(SettingsKeys::Organisation) + u'/'
-        + QLatin1String(SettingsKeys::Application) + QLatin1String("/backups");
+    return AppLocations::dataFolder() + QLatin1String("/backups");
 }
 
 QString fileName(const unsigned char *image, const QDateTime &when)

@@ -1,5 +1,6 @@
 #include "reports/sessionreport.h"
 
+#include "common/applocations.h"
 #include "common/savefile.h"
 #include "common/settingskeys.h"
 #include "reports/chartobject.h"
@@ -377,8 +378,7 @@ QString reportFileName(const VerificationSession &session)
 
 ReportContext reportContext(ResultsStore &store, const VerificationSession &session)
 {
-    const QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                             QString::fromLatin1(SettingsKeys::Application));
+    const QSettings settings = AppLocations::settings();
     ReportContext context;
     context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
     context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();

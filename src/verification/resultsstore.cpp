@@ -1,6 +1,6 @@
 #include "verification/resultsstore.h"
 
-#include "common/settingskeys.h"
+#include "common/applocations.h"
 #include "verification/resultsschema.h"
 #include "verification/sessionrow.h"
 
@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <atomic>
@@ -91,9 +90,7 @@ ResultsStore::~ResultsStore()
 
 QString ResultsStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/'
-        + QLatin1String(SettingsKeys::Organisation) + u'/'
-        + QLatin1String(SettingsKeys::Application) + QLatin1String("/results.sqlite");
+    return AppLocations::dataFolder() + QLatin1String("/results.sqlite");
 }
 
 bool ResultsStore::open()

@@ -553,7 +553,7 @@ private slots:
     void namesFromOutsideAreCleanedBeforeTheyAreStored()
     {
         QTemporaryDir dir;
-        const QString path = writeFile(dir, "nul.qx",
+        const QString path = writeFile(dir, "zeros.qx",
                                        QByteArray("P") + '\0' + '\0'
                                            + "AB\xd0\x96\xd0\x96"
                                              "C\r\nU500\r\nR5\r\n");

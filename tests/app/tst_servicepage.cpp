@@ -2,6 +2,7 @@
 // settings backups. The service password is accepted once per run, so these
 // tests have a process of their own and the gate is tried first.
 #include "hostilefiles.h"
+#include "settingsfile.h"
 #include "testmain.h"
 #include "windowrig.h"
 
@@ -18,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -205,8 +207,8 @@ private slots:
         QFETCH(QByteArray, said);
         QTemporaryDir config;
         // What the file held before stays whatever fails.
-        const QString file = config.filePath(QStringLiteral("Kavrin/QX.conf"));
-        QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("Kavrin"))));
+        const QString file = settingsFileUnder(config.path());
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
         const QByteArray before("[Settings]\nlang=1\n");
         {
             QFile old(file);

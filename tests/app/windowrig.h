@@ -3,6 +3,7 @@
 #include "simrig.h"
 
 #include "app/mainwindow.h"
+#include "common/applocations.h"
 #include "common/settingskeys.h"
 #include "device/protocol.h"
 #include "ui_mainwindow.h"
@@ -12,8 +13,7 @@
 
 inline QSettings userSettings()
 {
-    return QSettings(QString::fromLatin1(SettingsKeys::Organisation),
-                     QString::fromLatin1(SettingsKeys::Application));
+    return AppLocations::settings();
 }
 
 // The main window around the real link and a simulated instrument. The timers are

@@ -1,7 +1,7 @@
 #include "clibench.h"
+#include "common/applocations.h"
 #include "testmain.h"
 
-#include "common/settingskeys.h"
 #include "device/calibratorsettings.h"
 #include "device/settingsbackup.h"
 #include "service/servicepassword.h"
@@ -28,8 +28,7 @@ class TestCli : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                           QString::fromLatin1(SettingsKeys::Application));
+        QSettings settings = AppLocations::settings();
         ServicePassword::store(settings, QStringLiteral("SERVICE123"));
     }
 

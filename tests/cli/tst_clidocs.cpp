@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -210,6 +211,14 @@ private slots:
         QFile page(QStringLiteral(VRC_CLI_MAN));
         QVERIFY(page.open(QIODevice::ReadOnly));
         m_page = QString::fromUtf8(page.readAll());
+    }
+
+    void init()
+    {
+        // The completion ships with the Debian package; Windows has no bash.
+        if (QByteArray(QTest::currentTestFunction()).startsWith("completion")
+            && QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+            QSKIP("No bash here to run the completion.");
     }
 
     // Each option under OPTIONS, with its value, as --help has it.

@@ -1,10 +1,10 @@
 // The tool against what a careless or hostile world hands it: a full disk,
 // pipes, two runs on one instrument, files from other editors, odd images.
 #include "clibench.h"
+#include "common/applocations.h"
 #include "hostilefiles.h"
 #include "testmain.h"
 
-#include "common/settingskeys.h"
 #include "device/calibratorsettings.h"
 #include "device/settingsbackup.h"
 #include "firmware/firmwarefile.h"
@@ -24,8 +24,7 @@ class TestCliHostile : public QObject
 private slots:
     void initTestCase()
     {
-        QSettings settings(QString::fromLatin1(SettingsKeys::Organisation),
-                           QString::fromLatin1(SettingsKeys::Application));
+        QSettings settings = AppLocations::settings();
         QVERIFY(ServicePassword::store(settings, QStringLiteral("SERVICE123")));
     }
 

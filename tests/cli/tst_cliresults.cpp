@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -406,10 +407,13 @@ private slots:
         QFile report(pdf + QStringLiteral(".pdf"));
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.read(5) == "%PDF-");
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {report.fileName(), QStringLiteral("-")});
-        QVERIFY(text.waitForFinished());
-        QVERIFY(text.readAllStandardOutput().contains(FailedNumber.toUtf8()));
+        // Its text, where poppler's pdftotext is (not under Wine).
+        if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {report.fileName(), QStringLiteral("-")});
+            QVERIFY(text.waitForFinished());
+            QVERIFY(text.readAllStandardOutput().contains(FailedNumber.toUtf8()));
+        }
 
         run = results({"export", PassedNumber}, QStringLiteral("UTC"), QString(), out.path());
         QVERIFY2(run.status == 0, run.err.constData());

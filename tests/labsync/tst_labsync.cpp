@@ -2,6 +2,7 @@
 #include "labsync/labhistory.h"
 #include "labsync/labsync.h"
 #include "pgserver.h"
+#include "settingsfile.h"
 #include "testmain.h"
 #include "verification/resultsstore.h"
 
@@ -425,7 +426,7 @@ private slots:
             }
             // Each bench's name, as the window's settings keep it.
             QVERIFY(QDir().mkpath(data + QStringLiteral("/Kavrin")));
-            QFile conf(data + QStringLiteral("/Kavrin/QX.conf"));
+            QFile conf(settingsFileUnder(data));
             QVERIFY(conf.open(QIODevice::WriteOnly));
             conf.write("[ResultsServer]\nbench=" + bench.toUtf8() + '\n');
             conf.close();

@@ -1,3 +1,4 @@
+#include "common/applocations.h"
 #include "common/settingskeys.h"
 #include "service/servicepassword.h"
 #include "testmain.h"
@@ -35,9 +36,9 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         // Both scopes of QSettings("Kavrin", "QX") live in the temporary folder.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+        QSettings::setPath(AppLocations::settingsFormat(), QSettings::UserScope,
                            m_dir.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+        QSettings::setPath(AppLocations::settingsFormat(), QSettings::SystemScope,
                            m_dir.filePath(QStringLiteral("system")));
         m_stored = freshFile();
         ServicePassword::store(*m_stored, Password);
@@ -198,26 +199,32 @@ private slots:
     // a user's own password still wins.
     void systemWideFileIsReadAndUserScopeWins()
     {
+        QString systemFile;
         {
-            QSettings system(QSettings::NativeFormat, QSettings::SystemScope,
+            QSettings system(AppLocations::settingsFormat(), QSettings::SystemScope,
                              QLatin1String(SettingsKeys::Organisation),
                              QLatin1String(SettingsKeys::Application));
             QVERIFY(system.isWritable());
             ServicePassword::store(system, QStringLiteral("SYSTEM0001"));
+            systemFile = system.fileName();
         }
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("system/Kavrin/QX.conf"))));
+        QVERIFY(systemFile.startsWith(m_dir.filePath(QStringLiteral("system/Kavrin/QX."))));
+        QVERIFY(QFile::exists(systemFile));
         {
-            QSettings user {QLatin1String(SettingsKeys::Organisation),
+            QSettings user {AppLocations::settingsFormat(), QSettings::UserScope,
+                            QLatin1String(SettingsKeys::Organisation),
                             QLatin1String(SettingsKeys::Application)};
             QVERIFY(ServicePassword::isSet(user));
             QVERIFY(ServicePassword::matches(user, QStringLiteral("system0001")));
             ServicePassword::store(user, QStringLiteral("USER000001"));
         }
-        QSettings user {QLatin1String(SettingsKeys::Organisation),
+        QSettings user {AppLocations::settingsFormat(), QSettings::UserScope,
+                        QLatin1String(SettingsKeys::Organisation),
                         QLatin1String(SettingsKeys::Application)};
         QVERIFY(ServicePassword::matches(user, QStringLiteral("USER000001")));
         QVERIFY(!ServicePassword::matches(user, QStringLiteral("SYSTEM0001")));
-        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("user/Kavrin/QX.conf"))));
+        QVERIFY(user.fileName().startsWith(m_dir.filePath(QStringLiteral("user/Kavrin/QX."))));
+        QVERIFY(QFile::exists(user.fileName()));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStringList>
 #include <QTest>
 
@@ -19,8 +20,8 @@ QStringList argumentsForClass(const QStringList &arguments, int index)
     for (int i = 1; i + 1 < out.size(); ++i) {
         if (out[i] == QLatin1String("-o") && out[i + 1].contains(u',')) {
             const qsizetype comma = out[i + 1].lastIndexOf(u',');
-            out[i + 1] = out[i + 1].left(comma) + u'.' + QString::number(index)
-                + out[i + 1].mid(comma);
+            out[i + 1]
+                = out[i + 1].left(comma) + u'.' + QString::number(index) + out[i + 1].mid(comma);
         }
     }
     return out;
@@ -30,6 +31,15 @@ QStringList argumentsForClass(const QStringList &arguments, int index)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Layouts are checked in the fonts and at the size a desktop gives. The
+    // offscreen platform has Sans Serif 9 pt on Linux, where fontconfig makes
+    // that and Arial DejaVu Sans; on Windows it has no theme (12 pt) and no
+    // such names.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        for (const char *generic : {"Sans Serif", "Arial"})
+            QFont::insertSubstitution(QLatin1String(generic), QStringLiteral("DejaVu Sans"));
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
+    }
     const QStringList arguments = QCoreApplication::arguments();
     int failed = 0;
     int index = 0;

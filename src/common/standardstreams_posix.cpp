@@ -1,0 +1,4 @@
+#include "common/standardstreams.h"
+
+// Unix streams never translate.
+void useBinaryStandardStreams() { }
