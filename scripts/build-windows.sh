@@ -90,9 +90,9 @@ if $run_tests; then
     wine=/usr/lib/wine/wine64
     export WINEDEBUG=-all
     WINEPREFIX=$prefix "$wine" wineboot --init >/dev/null 2>&1
-    WINEPREFIX=$prefix "$wine" "$build/$name-setup.exe" /S '/D=C:\VRC Panel'
-    info=$(WINEPREFIX=$prefix "$wine" 'C:\VRC Panel\vrc-cli.exe' --simulate info --json)
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix "$wine" "$build/$name-setup.exe" /S
+    info=$(WINEPREFIX=$prefix "$wine" 'C:\Program Files\VRC Panel\vrc-cli.exe' --simulate info --json)
+    WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
     rm -rf "$prefix"
     if ! grep -q '"serialNumber": 251204' <<<"$info"; then
         echo "The installed vrc-cli.exe did not answer as it should: $info" >&2

@@ -17,7 +17,7 @@ wine=/usr/lib/wine/wine64
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/vrc-wine.XXXXXX")
 log=$(mktemp "${TMPDIR:-/tmp}/vrc-wine-log.XXXXXX")
 cleanup() {
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k 2>/dev/null
     [ -n "${VRC_WINE_KEEP:-}" ] || rm -rf "$prefix"
     rm -f "$log" "$log".*
 }

@@ -20,7 +20,10 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "vrc-panel.exe")
 set(CPACK_NSIS_DISPLAY_NAME "VRC Panel ${CPACK_PACKAGE_VERSION}")
 set(CPACK_NSIS_PACKAGE_NAME "VRC Panel")
-# 64-bit programs go under "Program Files", not "Program Files (x86)".
+# A 64-bit installer for 64-bit programs, under "Program Files", not
+# "Program Files (x86)".
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN "vrc-panel.exe")
