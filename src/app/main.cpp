@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QSettings>
 #include <QTextStream>
 #include <QTranslator>
@@ -41,11 +42,12 @@ int setServicePassword(int argc, char *argv[])
     QSettings settings = AppLocations::settings();
     QString reason;
     if (!ServicePassword::store(settings, password, &reason)) {
-        err << "The service password could not be stored in " << settings.fileName() << ": "
-            << reason << Qt::endl;
+        err << "The service password could not be stored in "
+            << QDir::toNativeSeparators(settings.fileName()) << ": " << reason << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << "Service password stored in " << settings.fileName() << Qt::endl;
+    QTextStream(stdout) << "Service password stored in "
+                        << QDir::toNativeSeparators(settings.fileName()) << Qt::endl;
     return 0;
 }
 
