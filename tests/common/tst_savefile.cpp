@@ -106,8 +106,8 @@ private slots:
         QTest::newRow("missing") << "missing.bin" << qint64(10) << int(FileRead::NotFound);
         QTest::newRow("a folder") << "." << qint64(10) << int(FileRead::NotRegular);
         QTest::newRow("a named pipe") << "pipe" << qint64(10) << int(FileRead::NotRegular);
-        QTest::newRow("an endless device")
-            << "/dev/zero" << qint64(10) << int(FileRead::NotRegular);
+        QTest::newRow("a device") << HostileFiles::devicePath() << qint64(10)
+                                  << int(FileRead::NotRegular);
     }
 
     void reads()
@@ -117,11 +117,13 @@ private slots:
         QFETCH(int, outcome);
         writePlain(path(QStringLiteral("ten.bin")), "0123456789");
         const QString fifo = path(QStringLiteral("pipe"));
-        if (name == QLatin1String("pipe") || name.startsWith(u'/'))
+        if (name == QLatin1String("pipe")) {
             VRC_SKIP_WITHOUT_FIFOS();
-        if (name == QLatin1String("pipe") && !QFileInfo::exists(fifo))
-            QVERIFY(HostileFiles::makeFifo(fifo));
-        const QString file = name.startsWith(u'/') ? name : path(name);
+            if (!QFileInfo::exists(fifo))
+                QVERIFY(HostileFiles::makeFifo(fifo));
+        }
+        const bool device = name == HostileFiles::devicePath();
+        const QString file = device ? name : path(name);
         QByteArray content("stale");
         QElapsedTimer timer;
         timer.start();

@@ -20,6 +20,9 @@ bool canMakeFifos();
 bool canLockAFolder();
 // A named pipe at `path`.
 bool makeFifo(const QString &path);
+// A device that a path names and that reads without end or at once: /dev/zero,
+// or \\.\NUL on Windows.
+QString devicePath();
 // A full disk for a child process alone: no file it writes may grow past `bytes`.
 void fillTheDiskFor(QProcess &process, qint64 bytes);
 

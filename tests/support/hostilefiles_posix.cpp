@@ -21,6 +21,11 @@ bool canMakeFifos()
     return true;
 }
 
+QString devicePath()
+{
+    return QStringLiteral("/dev/zero");
+}
+
 bool canLockAFolder()
 {
     return ::geteuid() != 0;

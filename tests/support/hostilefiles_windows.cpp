@@ -1,7 +1,8 @@
 #include "hostilefiles.h"
 
 // Windows has no per-process file size limit and no named pipes at paths of
-// the file system; the tests that need them skip (HostileFiles::can...).
+// the file system (its devices are at \\.\ paths); the tests that need them skip
+// (HostileFiles::can...).
 namespace HostileFiles {
 
 bool canFillTheDisk()
@@ -12,6 +13,11 @@ bool canFillTheDisk()
 bool canMakeFifos()
 {
     return false;
+}
+
+QString devicePath()
+{
+    return QStringLiteral("//./NUL");
 }
 
 bool canLockAFolder()
