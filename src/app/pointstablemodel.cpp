@@ -15,24 +15,22 @@ void PointsTableModel::setPoints(const QList<VerificationPoint> &points)
 {
     beginResetModel();
     m_points = points;
+    m_previous = PreviousErrors(m_points, m_previousPoints);
     endResetModel();
 }
 
 void PointsTableModel::setPrevious(const QList<VerificationPoint> &points)
 {
     beginResetModel();
-    m_previous = points;
+    m_previousPoints = points;
+    m_previous = PreviousErrors(m_points, m_previousPoints);
     m_hasPrevious = !points.isEmpty();
     endResetModel();
 }
 
 std::optional<double> PointsTableModel::previousError(const VerificationPoint &point) const
 {
-    for (const VerificationPoint &before : m_previous)
-        if (!before.struck && before.nominal10k == point.nominal10k
-            && before.voltageV == point.voltageV)
-            return before.errorPercent;
-    return std::nullopt;
+    return m_previous.of(point);
 }
 
 int PointsTableModel::rowCount(const QModelIndex &parent) const

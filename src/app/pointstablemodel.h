@@ -1,5 +1,6 @@
 #pragma once
 
+#include "verification/previoussession.h"
 #include "verification/session.h"
 
 #include <QAbstractTableModel>
@@ -32,7 +33,7 @@ public:
     void setPoints(const QList<VerificationPoint> &points);
     const QList<VerificationPoint> &points() const { return m_points; }
     // The points of the UUT's previous verification: each row shows the error
-    // it had then at the same voltage and nominal (its drift since).
+    // it had then at the same point (PreviousErrors: its drift since).
     void setPrevious(const QList<VerificationPoint> &points);
     std::optional<double> previousError(const VerificationPoint &point) const;
 
@@ -51,6 +52,7 @@ private:
     QString text(const VerificationPoint &point, int column) const;
 
     QList<VerificationPoint> m_points;
-    QList<VerificationPoint> m_previous;
+    QList<VerificationPoint> m_previousPoints;
+    PreviousErrors m_previous;
     bool m_hasPrevious = false;
 };

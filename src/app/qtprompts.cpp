@@ -50,6 +50,22 @@ QString QtPrompts::saveFileNameFor(QWidget *parent, const QString &caption, cons
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 
+bool QtPrompts::text(QWidget *parent, const QString &title, const QString &label, int maxLength,
+                     QString *entry)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (auto *edit = dialog.findChild<QLineEdit *>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (entry)
+        *entry = dialog.textValue();
+    return true;
+}
+
 bool QtPrompts::password(QWidget *parent, const QString &title, const QString &label,
                          QString *entry)
 {

@@ -17,4 +17,6 @@ public:
                   QString *entry) override;
     QString saveFileNameFor(QWidget *parent, const QString &caption, const QString &filter,
                             const QString &suggested) override;
+    bool text(QWidget *parent, const QString &title, const QString &label, int maxLength,
+              QString *entry) override;
 };

@@ -13,8 +13,12 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QSettings>
+#include <QSysInfo>
 
 namespace {
+// A reason for striking out a point, as long as a withdrawal's.
+constexpr int MaxReasonLength = 500;
+
 // The reading's unit box lists kOhm, MOhm, GOhm and TOhm: 10^3 to 10^12 ohms.
 int unitPowerAt(int index)
 {
@@ -79,12 +83,10 @@ ResultsStore *VerificationController::store()
 {
     if (m_store)
         return m_store.get();
-    if (m_storeFailed)
-        return nullptr;
+    // Tried again at each use: a full disk or a busy file may have been mended.
     auto store = std::make_unique<ResultsStore>();
+    store->setBusyTimeout(BusyTimeoutMs);
     if (!store->open()) {
-        // Once: every later use would say the same.
-        m_storeFailed = true;
         prompts().warning(m_window, tr("Verification"),
                           store->lastError() + u'\n'
                               + tr("Sessions cannot be recorded until this is mended."));
@@ -95,6 +97,39 @@ ResultsStore *VerificationController::store()
     return m_store.get();
 }
 
+void VerificationController::writeFailed(const ResultsStore &results)
+{
+    if (results.lastFailure() == ResultsStore::Failure::Busy)
+        setHint(results.lastError() + u' ' + tr("Nothing was lost: press Enter to try again."),
+                true);
+    else
+        prompts().warning(m_window, tr("Verification"), results.lastError());
+}
+
+bool VerificationController::takeUp(const VerificationSession &open)
+{
+    ResultsStore *results = store();
+    if (!results)
+        return false;
+    std::optional<VerificationSession> whole;
+    if (!results->loadSession(open.id, whole) || !whole) {
+        prompts().warning(m_window, tr("Verification"), results->lastError());
+        return false;
+    }
+    SessionEvent resumed;
+    resumed.kind = SessionEvent::Kind::Resumed;
+    resumed.detail = tr("taken up by %1 on %2")
+                         .arg(QCoreApplication::applicationName(), QSysInfo::machineHostName())
+                         .left(SessionEvent::MaxDetailLength);
+    if (!results->addEvent(whole->id, resumed)) {
+        prompts().warning(m_window, tr("Verification"), results->lastError());
+        return false;
+    }
+    whole->events.append(resumed);
+    m_session = whole;
+    return true;
+}
+
 void VerificationController::offerOpenSession()
 {
     // A session started in this run is not one left by an earlier run.
@@ -102,28 +137,61 @@ void VerificationController::offerOpenSession()
         return;
     m_openSessionOffered = true;
     ResultsStore *results = store();
-    std::optional<VerificationSession> open;
-    if (!results || !results->findOpenSession(open) || !open)
+    QList<VerificationSession> open;
+    if (!results)
         return;
-    const int count = int(open->points.size());
-    const QString what = tr("A verification of %1 (serial number %2), started %3, was not "
-                            "finished. It holds %n point(s).",
-                            nullptr, count)
-                             .arg(open->uutModel, open->uutSerial, utcText(open->startedUtc));
-    m_session = open;
-    m_points->setPoints(m_session->points);
-    loadPrevious();
-    showSessionFields();
-    ui->tabs->setCurrentWidget(ui->verifyPage);
-    if (!prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"))
-        && prompts().confirm(m_window, tr("Verification"),
-                             tr("Abandon it? It stays in the results with its points, marked "
-                                "abandoned, and is never reported as a verification."))) {
-        endSession(false);
+    if (!results->openSessions(open)) {
+        prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
-    setHint(tr("The session goes on where it was left."), false);
-    refresh();
+    QStringList elsewhere;
+    for (const VerificationSession &candidate : std::as_const(open)) {
+        QString why;
+        bool held = false;
+        if (!m_lock.take(results->path(), candidate.id, &why, &held)) {
+            // Another window's session is its own: neither offered nor abandoned here.
+            elsewhere << tr("The verification of %1 (serial number %2) is open elsewhere: %3.")
+                             .arg(candidate.uutModel, candidate.uutSerial, why);
+            continue;
+        }
+        std::optional<VerificationSession> whole;
+        if (!results->loadSession(candidate.id, whole) || !whole) {
+            m_lock.release();
+            prompts().warning(m_window, tr("Verification"), results->lastError());
+            return;
+        }
+        const int count = int(whole->points.size());
+        const QString what
+            = tr("A verification of %1 (serial number %2), started %3, was not "
+                 "finished. It holds %n point(s).",
+                 nullptr, count)
+                  .arg(whole->uutModel, whole->uutSerial, utcText(whole->startedUtc));
+        ui->tabs->setCurrentWidget(ui->verifyPage);
+        if (prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"))) {
+            if (!takeUp(*whole)) {
+                m_lock.release();
+                return;
+            }
+            m_points->setPoints(m_session->points);
+            loadPrevious();
+            showSessionFields();
+            setHint(tr("The session goes on where it was left."), false);
+            refresh();
+            return;
+        }
+        if (prompts().confirm(m_window, tr("Verification"),
+                              tr("Abandon it? It stays in the results with its points, marked "
+                                 "abandoned, and is never reported as a verification."))) {
+            m_session = whole;
+            m_points->setPoints(m_session->points);
+            endSession(false);
+        }
+        // Kept open for a later start.
+        m_lock.release();
+    }
+    if (!elsewhere.isEmpty())
+        setHint(elsewhere.join(u' ') + u' ' + tr("A session of your own can still be started."),
+                false);
 }
 
 void VerificationController::onConnected()
@@ -195,7 +263,11 @@ void VerificationController::startSession()
         return;
     }
     VerificationSession session;
-    session.labName = m_settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
+    // The laboratory as it is now: a report printed later names the same.
+    session.labName
+        = m_settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString().trimmed();
+    session.labAddress
+        = m_settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString().trimmed();
     session.uutModel = ui->uutModelEdit->text().trimmed();
     session.uutSerial = ui->uutSerialEdit->text().trimmed();
     session.customer = ui->customerEdit->text().trimmed();
@@ -218,8 +290,16 @@ void VerificationController::startSession()
     ResultsStore *results = store();
     if (!results)
         return;
+    // The session's lock before the session: another window never sees it unheld.
+    session.id = QUuid::createUuid();
+    if (!m_lock.take(results->path(), session.id, &why)) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("The session cannot be started: %1.").arg(why));
+        return;
+    }
     if (!results->startSession(session)) {
-        prompts().warning(m_window, tr("Verification"), results->lastError());
+        m_lock.release();
+        writeFailed(*results);
         return;
     }
     m_session = session;
@@ -291,6 +371,9 @@ void VerificationController::recordReading()
         setHint(why, true);
         return;
     }
+    // The point as the last status report and the image say it now, not as
+    // the page last drew it.
+    onStatusChanged();
     if (!m_presented) {
         m_readingBegun = false;
         setHint(tr("The VRC presents no resistance now: the reading was not recorded."), true);
@@ -317,18 +400,27 @@ void VerificationController::recordReading()
                 true);
         return;
     }
+    const bool program = point.source == PresentedPoint::Program;
+    recorded->source = program ? PointSource::Program : PointSource::Entry;
+    if (program) {
+        recorded->programSlot = point.programSlot;
+        recorded->programName = point.programName;
+    }
     ResultsStore *results = store();
     if (!results)
         return;
-    if (m_session->points.isEmpty() && m_session->isManual()
-        && point.source == PresentedPoint::Program) {
-        if (results->setMethod(m_session->id, point.programSlot, point.programName)) {
-            m_session->programSlot = point.programSlot;
-            m_session->programName = point.programName;
+    // The first program's point names the session's method; a failed write
+    // stops the step, so the record never says less than the points.
+    if (m_session->isManual() && program) {
+        if (!results->setMethod(m_session->id, point.programSlot, point.programName)) {
+            writeFailed(*results);
+            return;
         }
+        m_session->programSlot = point.programSlot;
+        m_session->programName = point.programName;
     }
     if (!results->recordPoint(m_session->id, *recorded)) {
-        prompts().warning(m_window, tr("Verification"), results->lastError());
+        writeFailed(*results);
         return;
     }
     m_session->points.append(*recorded);
@@ -337,7 +429,7 @@ void VerificationController::recordReading()
     ui->readingEdit->clear();
     m_readingBegun = false;
     setHint(tr("Point %1 recorded.").arg(recorded->number), false);
-    if (ui->advanceCheck->isChecked() && point.source == PresentedPoint::Program)
+    if (ui->advanceCheck->isChecked() && program)
         m_calibrator->sendButtonPress(Protocol::StartKeyCode);
     refresh();
 }
@@ -357,14 +449,33 @@ void VerificationController::strikeSelectedPoint()
                                "longer counts in the verdict.")
                                 .arg(point.number)))
         return;
+    QString reason;
+    if (!prompts().text(m_window, tr("Verification"),
+                        tr("Why is point %1 struck out? The reason is kept in the record and "
+                           "printed in the report.")
+                            .arg(point.number),
+                        MaxReasonLength, &reason))
+        return;
+    reason = reason.trimmed();
+    if (reason.isEmpty()) {
+        prompts().warning(m_window, tr("Verification"),
+                          tr("Point %1 was not struck out: a point is struck out only with a "
+                             "reason.")
+                              .arg(point.number));
+        return;
+    }
     ResultsStore *results = store();
     if (!results)
         return;
-    if (!results->strikePoint(m_session->id, point.number)) {
-        prompts().warning(m_window, tr("Verification"), results->lastError());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!results->strikePoint(m_session->id, point.number, reason, m_session->operatorName, now)) {
+        writeFailed(*results);
         return;
     }
     point.struck = true;
+    point.struckUtc = now;
+    point.struckReason = reason;
+    point.struckBy = m_session->operatorName;
     m_points->setPoints(m_session->points);
     refresh();
 }
@@ -409,9 +520,10 @@ void VerificationController::endSession(bool finished)
     const bool ok = finished ? results->finishSession(m_session->id, now)
                              : results->abandonSession(m_session->id, now);
     if (!ok) {
-        prompts().warning(m_window, tr("Verification"), results->lastError());
+        writeFailed(*results);
         return;
     }
+    m_lock.release();
     m_session->state = finished ? SessionState::Finished : SessionState::Abandoned;
     m_session->finishedUtc = now;
     ui->readingEdit->clear();

@@ -2,6 +2,7 @@
 
 #include "verification/presentedpoint.h"
 #include "verification/session.h"
+#include "verification/sessionlock.h"
 
 #include <QObject>
 
@@ -40,11 +41,16 @@ public:
     void onStatusChanged();
     void retranslate();
 
-    // Offers to go on with a session left open by an earlier run; once.
+    // Offers to go on with a session left open by a run that ended; once.
+    // Sessions another window is recording are left to it.
     void offerOpenSession();
 
-    // Opened on first use; nullptr when it cannot be opened (the user was told).
+    // Opened on first use, and tried again on the next use after it failed;
+    // nullptr when it cannot be opened (the user was told).
     ResultsStore *store();
+    // How long the window waits for another program's lock on the database:
+    // about a frame; a busy database is reported at once, the reading kept.
+    static constexpr int BusyTimeoutMs = 20;
     const std::optional<VerificationSession> &session() const { return m_session; }
     std::optional<PresentedPoint> presentedPoint() const { return m_presented; }
     PointsTableModel *pointsModel() const { return m_points; }
@@ -75,6 +81,11 @@ private:
     void showVerdict();
     void setHint(const QString &text, bool warning);
     void endSession(bool finished);
+    // Takes up a session left open by a run that ended, recording that it was.
+    bool takeUp(const VerificationSession &open);
+    // A write of the record failed: said at once, in the hint when it is
+    // worth pressing Enter again (the database was busy), else in a box.
+    void writeFailed(const ResultsStore &results);
     void setSessionFieldsEditable(bool on);
     QString pointText(const PresentedPoint &point) const;
     QString problemsText(const QList<SessionProblem> &problems) const;
@@ -85,7 +96,7 @@ private:
     QCalibrator *m_calibrator = nullptr;
     std::function<const unsigned char *()> m_lastReport;
     std::unique_ptr<ResultsStore> m_store;
-    bool m_storeFailed = false;
+    SessionLock m_lock;
     bool m_openSessionOffered = false;
     std::optional<VerificationSession> m_session;
     PointsTableModel *m_points;

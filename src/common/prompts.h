@@ -29,6 +29,12 @@ public:
         Q_UNUSED(suggested);
         return saveFileName(parent, caption, filter);
     }
+    // One line of text, such as a reason, at most `maxLength` characters; false when cancelled (the default).
+    virtual bool text(QWidget *parent, const QString &title, const QString &label, int maxLength, QString *entry)
+    {
+        Q_UNUSED(parent); Q_UNUSED(title); Q_UNUSED(label); Q_UNUSED(maxLength); Q_UNUSED(entry);
+        return false;
+    }
 };
 
 Prompts &prompts();              // the installed instance; by default real Qt dialogs

@@ -89,7 +89,8 @@ inline constexpr int ProgramSlot = 21;
 inline constexpr int ProgramPhase = 22;
 inline constexpr int StepIndex = 23;
 inline constexpr int ResistanceIndex = 24;
-inline constexpr int SummedBytes = 27; // bytes 0..26 make the change test
+// Bytes 0..26 are compared to tell whether the screen changed.
+inline constexpr int ComparedBytes = 27;
 
 // Values of the mode byte.
 enum DeviceMode {
@@ -112,12 +113,6 @@ enum ProgramPhase : unsigned char {
 // Bits of the entry flags byte.
 inline constexpr unsigned char AlertFlag = 0x01;
 inline constexpr unsigned char StartOfferedFlag = 0x02;
-
-// The sum the host compares to see whether the screen changed.
-inline int byteSum(const unsigned char *report)
-{
-    return int(sumBytes(report, SummedBytes));
-}
 
 // Whether the instrument is running a stored program: a working page with a
 // program in one of its three places.

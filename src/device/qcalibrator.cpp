@@ -415,7 +415,7 @@ bool QCalibrator::readStatus(unsigned char *buffer)
 {
     if (isUpdateMode())
         return fail(LinkError::InUpdateMode);
-    std::memset(buffer, 0, Status::SummedBytes);
+    std::memset(buffer, 0, Status::ComparedBytes);
     buffer[0] = StatusReportId;
     const std::chrono::milliseconds start = now();
     if (m_transport->hidGetFeature(buffer, StatusLength)) {

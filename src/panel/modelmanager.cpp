@@ -98,11 +98,13 @@ void ModelManager::run()
             applyFaces(defaultRangeFaces());
         return;
     }
-    const int sum = St::byteSum(report);
-    if (sum != m_lastSum || m_refreshPending) {
+    // Any change of the compared bytes, not of their sum: a program step
+    // whose bytes change in ways that cancel out in the sum is a new screen,
+    // and a new point to record against.
+    if (!m_hasReport || m_refreshPending
+        || !std::equal(report, report + St::ComparedBytes, m_lastReport.begin())) {
         std::copy(std::begin(report), std::end(report), m_lastReport.begin());
         m_hasReport = true;
-        m_lastSum = sum;
         m_refreshPending = false;
         updateDisplay(report, m_calibrator->settingsImage());
         emit displayChanged();

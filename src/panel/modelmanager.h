@@ -36,7 +36,6 @@ class ModelManager : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int InitialSum = 0xABCDEF; // no 27-byte sum reaches it
     // The link gives the instrument up at the same point.
     static constexpr int FailuresBeforeReset = QCalibrator::FailedPollsBeforeReset;
 
@@ -82,7 +81,6 @@ private:
     QMyButton *key(Faces::Key k) const { return m_widgets.keys[k]; }
     void focusBackground();
 
-    int m_lastSum = InitialSum;
     PanelWidgets m_widgets;
     QCalibrator *m_calibrator;
     bool m_refreshPending = false;
@@ -91,6 +89,7 @@ private:
     std::optional<qint32> m_pendingValue = 0;
     bool m_saveConnected = false;
     int m_failedPolls = 0;
+    // The last report applied; none before the first, which is always applied.
     std::array<unsigned char, Protocol::StatusLength> m_lastReport {};
     bool m_hasReport = false;
 };

@@ -113,22 +113,9 @@ ReportBody::ReportBody(const VerificationSession &session, const ReportContext &
     : m_session(session)
     , m_context(context)
     , m_words(context.russian)
+    , m_previous(context.previous ? PreviousErrors(session.points, context.previous->points)
+                                  : PreviousErrors())
 {
-    if (!context.previous)
-        return;
-    const auto keyOf = [](const VerificationPoint &p) {
-        return Key(p.voltageV.value_or(-1), p.nominal10k);
-    };
-    for (const VerificationPoint &p : context.previous->points)
-        if (!p.struck)
-            m_previous[keyOf(p)].append(p.errorPercent);
-    QHash<Key, int> seen;
-    for (const VerificationPoint &p : session.points) {
-        int &count = seen[keyOf(p)];
-        m_occurrence.insert(p.number, count);
-        if (!p.struck)
-            ++count;
-    }
 }
 
 QString ReportBody::title() const
@@ -138,8 +125,7 @@ QString ReportBody::title() const
 
 QString ReportBody::labName() const
 {
-    return m_context.labName.trimmed().isEmpty() ? m_session.labName.trimmed()
-                                                 : m_context.labName.trimmed();
+    return m_session.labName.trimmed();
 }
 
 QString ReportBody::uutLine() const
@@ -168,10 +154,7 @@ QString ReportBody::withdrawnWord()
 
 std::optional<double> ReportBody::previousError(const VerificationPoint &point) const
 {
-    const QList<double> errors = m_previous.value({point.voltageV.value_or(-1), point.nominal10k});
-    if (errors.isEmpty())
-        return std::nullopt;
-    return errors.at(std::min(m_occurrence.value(point.number), int(errors.size()) - 1));
+    return m_previous.of(point);
 }
 
 QString ReportBody::orNotStated(const QString &text) const
@@ -185,17 +168,72 @@ QString ReportBody::toleranceText() const
         .arg(m_session.tolerancePercent, QString::number(m_session.toleranceDigits));
 }
 
+namespace {
+// "1–4, 7, 9–10": point numbers in order, runs joined.
+QString numberRuns(const QList<int> &numbers)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1)
+            ++j;
+        runs.append(j == i ? QString::number(numbers[i])
+                           : QStringLiteral("%1–%2").arg(numbers[i]).arg(numbers[j]));
+        i = j + 1;
+    }
+    return runs.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString ReportBody::sourcesText() const
+{
+    const QList<PointSourceGroup> groups = pointSources(m_session);
+    if (groups.isEmpty())
+        return m_session.isManual()
+            ? tr("resistances applied by hand on the reference (no program)")
+            : tr("program P%1 \"%2\" of the reference")
+                  .arg(QString::number(m_session.programSlot), m_session.programName.trimmed());
+    QStringList parts;
+    for (const PointSourceGroup &g : groups) {
+        const QString points = tr("points %1").arg(numberRuns(g.numbers));
+        const bool program = g.source == PointSource::Program
+            || (g.source == PointSource::Unknown && g.programSlot != 0);
+        if (!program) {
+            parts.append(
+                g.source == PointSource::Entry
+                    ? tr("%1 applied by hand on the reference's resistance entry page").arg(points)
+                    : tr("%1 applied by hand on the reference (no program)").arg(points));
+            continue;
+        }
+        const QString name = g.programName.trimmed();
+        parts.append(name.isEmpty() ? tr("%1 from program P%2 of the reference")
+                                          .arg(points, QString::number(g.programSlot))
+                                    : tr("%1 from program P%2 \"%3\" of the reference")
+                                          .arg(points, QString::number(g.programSlot), name));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QString ReportBody::methodText() const
 {
-    const QString name = m_session.programName.trimmed();
-    const QString steps = m_session.isManual()
-        ? tr("resistances applied by hand on the reference (no program)")
-        : name.isEmpty() ? tr("program P%1 of the reference").arg(m_session.programSlot)
-                         : tr("program P%1 \"%2\" of the reference")
-                               .arg(QString::number(m_session.programSlot), name);
     return tr("Direct measurement: the UUT measures the resistance the reference presents and its "
               "reading is compared with the nominal; %1.")
-        .arg(steps);
+        .arg(sourcesText());
+}
+
+QString ReportBody::resumedText() const
+{
+    QStringList times;
+    for (const SessionEvent &e : m_session.events) {
+        if (e.kind == SessionEvent::Kind::Resumed)
+            times.append(e.detail.trimmed().isEmpty()
+                             ? m_words.dateTime(e.atUtc)
+                             : tr("%1 (%2)").arg(m_words.dateTime(e.atUtc), e.detail.trimmed()));
+    }
+    if (times.isEmpty())
+        return {};
+    return tr("interrupted, and taken up again with every point recorded before: %1")
+        .arg(times.join(QStringLiteral("; ")));
 }
 
 QString ReportBody::referenceText() const
@@ -246,9 +284,14 @@ void ReportBody::titleBlock(QTextCursor &cursor) const
         cursor.insertBlock(blockFormat(0, 0, Qt::AlignHCenter), textFormat(10.5, true));
         cursor.insertText(labName());
     }
-    if (!m_context.labAddress.trimmed().isEmpty()) {
+    // A session recorded before the address was kept says so rather than
+    // print today's.
+    const QString address = m_session.labAddress
+        ? m_session.labAddress->trimmed()
+        : tr("(the laboratory's address was not recorded with this verification)");
+    if (!address.isEmpty()) {
         cursor.insertBlock(blockFormat(0, 0, Qt::AlignHCenter), textFormat(9, false, Muted));
-        cursor.insertText(m_context.labAddress.trimmed());
+        cursor.insertText(address);
     }
     if (m_session.state == SessionState::Withdrawn) {
         cursor.insertBlock(blockFormat(10, 2, Qt::AlignHCenter), textFormat(13, true, FailColour));
@@ -282,6 +325,8 @@ void ReportBody::particulars(QTextCursor &cursor, Keeps &keeps) const
         {tr("Operator"), orNotStated(m_session.operatorName)},
         {tr("Report issued"), m_words.date(QDateTime::currentDateTimeUtc())},
     };
+    if (const QString resumed = resumedText(); !resumed.isEmpty())
+        rows.insert(rows.size() - 2, {tr("Interruptions"), resumed});
     if (m_context.previous)
         rows.append({tr("Previous verification"),
                      tr("report %1 of %2")
@@ -329,6 +374,25 @@ void ReportBody::results(QTextCursor &cursor, const QTextCharFormat &chart, Keep
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         pointsTable(cursor, it.key() < 0 ? std::nullopt : std::optional<int>(it.key()), it.value(),
                     keeps);
+    struckPoints(cursor);
+}
+
+// Who struck each point out, when and why: the trail of every change.
+void ReportBody::struckPoints(QTextCursor &cursor) const
+{
+    for (const VerificationPoint &p : m_session.points) {
+        if (!p.struck)
+            continue;
+        // Points struck out before the trail was kept have none.
+        const QString text = p.struckUtc.isValid()
+            ? tr("Point %1 was struck out on %2 by %3. Reason: %4")
+                  .arg(QString::number(p.number), m_words.dateTime(p.struckUtc),
+                       orNotStated(p.struckBy), orNotStated(p.struckReason))
+            : tr("Point %1 was struck out; who struck it out, when and why was not recorded.")
+                  .arg(p.number);
+        cursor.insertBlock(blockFormat(2, 2), textFormat(9, false, Muted));
+        cursor.insertText(text);
+    }
 }
 
 void ReportBody::pointsTable(QTextCursor &cursor, std::optional<int> voltage,

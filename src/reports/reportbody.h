@@ -38,9 +38,7 @@ public:
     QString withdrawalLine() const;
     static QString withdrawnWord();
 
-    // The error of the previous session at this point's voltage and nominal:
-    // where a program takes one nominal more than once, the n-th counted
-    // point matches the n-th before (or the last there was).
+    // The error of the previous session at this point (PreviousErrors).
     std::optional<double> previousError(const VerificationPoint &point) const;
 
 private:
@@ -56,13 +54,14 @@ private:
     QString orNotStated(const QString &text) const;
     QString toleranceText() const;
     QString methodText() const;
+    QString sourcesText() const;
     QString referenceText() const;
     QString conditionsText() const;
+    QString resumedText() const;
+    void struckPoints(QTextCursor &cursor) const;
 
     const VerificationSession &m_session;
     const ReportContext &m_context;
     ReportWords m_words;
-    using Key = QPair<int, qint64>; // voltage (or -1) and nominal
-    QHash<Key, QList<double>> m_previous; // counted errors, in the order taken
-    QHash<int, int> m_occurrence; // point number -> counted points at its key before it
+    PreviousErrors m_previous;
 };

@@ -44,10 +44,17 @@ QString readingText(const QString &typed)
     return typedText(typed);
 }
 
-QString number(double value)
+// A number typed by the operator with a decimal point; text that is no
+// number is kept as text.
+QString typedNumber(const QString &typed)
 {
-    // The shortest text that reads back as the same double.
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const QString number = PointText::typedDecimal(typed);
+    return number == typed ? typedText(typed) : number;
+}
+
+QString sourceText(const VerificationPoint &p)
+{
+    return sourceName(p.source);
 }
 
 QString verdictText(const QList<VerificationPoint> &points)
@@ -76,34 +83,43 @@ QByteArray sessionCsv(const VerificationSession &s)
     identity("State", stateName(s.state));
     identity("Verdict", verdictText(s.points));
     identity("Laboratory", typedText(s.labName));
+    identity("Laboratory address",
+             s.labAddress ? typedText(*s.labAddress) : QStringLiteral("not recorded"));
     identity("Customer", typedText(s.customer));
     identity("UUT model", typedText(s.uutModel));
     identity("UUT serial number", typedText(s.uutSerial));
     identity("Operator", typedText(s.operatorName));
     identity("Started (UTC)", timeText(s.startedUtc));
     identity("Finished (UTC)", timeText(s.finishedUtc));
-    identity("Temperature (C)", typedText(s.temperatureC));
-    identity("Relative humidity (%)", typedText(s.humidityPercent));
-    identity("Tolerance (% of reading)", typedText(s.tolerancePercent));
+    identity("Temperature (C)", typedNumber(s.temperatureC));
+    identity("Temperature as typed", typedText(s.temperatureC));
+    identity("Relative humidity (%)", typedNumber(s.humidityPercent));
+    identity("Relative humidity as typed", typedText(s.humidityPercent));
+    identity("Tolerance (% of reading)", typedNumber(s.tolerancePercent));
+    identity("Tolerance as typed", typedText(s.tolerancePercent));
     identity("Tolerance (digits)", QString::number(s.toleranceDigits));
     identity("Reference", typedText(s.vrcDesignation));
     identity("Reference serial number", QString::number(s.vrcSerial));
     identity("Reference firmware", typedText(s.vrcFirmware));
     identity("Reference settings byte sum", QString::number(s.vrcImageSum));
-    identity("Reference expanded uncertainty (%; k = 2)", typedText(s.uncertaintyPercent));
+    identity("Reference expanded uncertainty (%; k = 2)", typedNumber(s.uncertaintyPercent));
+    identity("Reference expanded uncertainty as typed", typedText(s.uncertaintyPercent));
     identity("Method",
              s.isManual() ? QStringLiteral("manual")
                           : QStringLiteral("program P%1 %2")
                                 .arg(s.programSlot)
                                 .arg(typedText(s.programName.trimmed())));
     identity("Decision rule", typedText(s.decisionRule));
+    for (const SessionEvent &e : s.events)
+        identity("Taken up again (UTC)", timeText(e.atUtc) + u' ' + typedText(e.detail));
     if (s.state == SessionState::Withdrawn) {
         identity("Withdrawn (UTC)", timeText(s.withdrawnUtc));
         identity("Withdrawal reason", typedText(s.withdrawalReason));
     }
 
     lines.append(QStringLiteral("number,voltageV,nominalOhm,reading,unit,readingOhm,errorPercent,"
-                                "limitPercent,pass,struck,takenUtc"));
+                                "limitPercent,pass,struck,takenUtc,readingTyped,source,"
+                                "programSlot,programName,struckUtc,struckBy,struckReason"));
     const QString yes = QStringLiteral("true");
     const QString no = QStringLiteral("false");
     for (const VerificationPoint &p : s.points) {
@@ -114,11 +130,18 @@ QByteArray sessionCsv(const VerificationSession &s)
             field(readingText(p.readingText)),
             PointText::unitSymbol(p.readingUnitPower),
             PointText::readingOhmsText(p.readingText, p.readingUnitPower),
-            number(p.errorPercent),
-            number(p.limitPercent),
+            PointText::percentDecimal(p.errorPercent),
+            PointText::percentDecimal(p.limitPercent),
             p.pass ? yes : no,
             p.struck ? yes : no,
             timeText(p.takenUtc),
+            field(typedText(p.readingText)),
+            sourceText(p),
+            p.source == PointSource::Program ? QString::number(p.programSlot) : QString(),
+            p.source == PointSource::Program ? field(typedText(p.programName)) : QString(),
+            timeText(p.struckUtc),
+            field(typedText(p.struckBy)),
+            field(typedText(p.struckReason)),
         };
         lines.append(fields.join(u','));
     }

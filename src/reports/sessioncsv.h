@@ -11,6 +11,7 @@
 // UTF-8 with a byte-order mark (so that a spreadsheet reads Cyrillic
 // right), comma separated, CRLF line ends, fields quoted as RFC 4180 says.
 // Identity lines are "# <what>,<value>"; then the header line
-// number,voltageV,nominalOhm,reading,unit,readingOhm,errorPercent,limitPercent,pass,struck,takenUtc
+// number,voltageV,nominalOhm,reading,unit,readingOhm,errorPercent,limitPercent,pass,struck,
+// takenUtc,readingTyped,source,programSlot,programName,struckUtc,struckBy,struckReason
 // and the points in the order they were taken. README.md describes each column.
 QByteArray sessionCsv(const VerificationSession &session);

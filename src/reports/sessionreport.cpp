@@ -376,14 +376,9 @@ QString reportFileName(const VerificationSession &session)
     return serial + tail;
 }
 
-ReportContext reportContext(ResultsStore &store, const VerificationSession &session)
+bool reportsInRussian()
 {
     const QSettings settings = AppLocations::settings();
-    ReportContext context;
-    context.labName = settings.value(QString::fromLatin1(SettingsKeys::LabName)).toString();
-    context.labAddress = settings.value(QString::fromLatin1(SettingsKeys::LabAddress)).toString();
     // Russian (0) unless English was chosen, as the window starts.
-    context.russian = settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
-    context.previous = previousVerification(store, session);
-    return context;
+    return settings.value(QString::fromLatin1(SettingsKeys::Language), 0).toInt() == 0;
 }

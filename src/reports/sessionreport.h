@@ -1,29 +1,38 @@
 #pragma once
 
 #include "reports/errorchart.h"
+#include "verification/previoussession.h"
 #include "verification/session.h"
 
 #include <QString>
 
 #include <optional>
 
-// What the report needs beyond the session: the laboratory as the settings
-// name it, the language, and the UUT's previous verification for the drift.
+// What the report needs beyond the session: the language, and the UUT's
+// previous verification for the drift. The laboratory is the one the
+// session recorded: a report printed again names the same.
 struct ReportContext
 {
-    QString labName; // falls back to the name recorded with the session
-    QString labAddress;
     bool russian = false; // the interface's language
     // The UUT's previous finished session, for the drift column; none when there is none.
     std::optional<VerificationSession> previous;
 };
 
-class ResultsStore;
+// Whether the user chose Russian for the window (as it starts: unless
+// English was chosen).
+bool reportsInRussian();
 
-// The context of `session`'s report as the user's settings and the store
-// give it: the laboratory, the language chosen for the window, the UUT's
-// previous verification.
-ReportContext reportContext(ResultsStore &store, const VerificationSession &session);
+// The context of `session`'s report: the language chosen for the window and
+// the UUT's previous verification in `history` (the bench's database, or the
+// lab's record for a session of the lab's; see previousVerification()).
+template<typename History>
+ReportContext reportContext(History &history, const VerificationSession &session)
+{
+    ReportContext context;
+    context.russian = reportsInRussian();
+    context.previous = previousVerification(history, session);
+    return context;
+}
 
 // Writes the PDF report of a finished or withdrawn session to `path` through
 // saveWholeFile (common/savefile.h): whole or not at all; false with a

@@ -21,16 +21,3 @@ void PanelState::writeStatus(unsigned char *report) const
     report[Status::StepIndex] = stepIndex;
     report[Status::ResistanceIndex] = resistanceIndex;
 }
-
-void StatusReporter::write(const PanelState &state, unsigned char *report)
-{
-    using namespace Protocol;
-    static_assert(sizeof(m_last) == StatusLength);
-    state.writeStatus(report);
-    report[SpareByte] = m_last[SpareByte];
-    if (m_any && std::memcmp(report, m_last, StatusLength) != 0
-        && Status::byteSum(report) == Status::byteSum(m_last))
-        report[SpareByte] ^= 1;
-    std::memcpy(m_last, report, StatusLength);
-    m_any = true;
-}

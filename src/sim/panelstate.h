@@ -35,18 +35,3 @@ struct PanelState
     // Fills the 28-byte status report, byte 0 included.
     void writeStatus(unsigned char *report) const;
 };
-
-// The host redraws only when the report's byte sum changes. Our firmware
-// keeps a spare byte that it flips when a changed screen would otherwise sum
-// the same, so no change goes unseen.
-class StatusReporter
-{
-public:
-    static constexpr int SpareByte = 26;
-
-    void write(const PanelState &state, unsigned char *report);
-
-private:
-    unsigned char m_last[28] = {};
-    bool m_any = false;
-};

@@ -1,5 +1,6 @@
 #include "sim/simulatedbench.h"
 
+#include "common/lockholder.h"
 #include "common/savefile.h"
 #include "device/deviceprofile.h"
 #include "device/devicetype.h"
@@ -27,21 +28,10 @@ SimulatedBench::ImageOutcome SimulatedBench::keepImageIn(const QString &path, QS
     // Held for the whole run; only a holder that no longer runs gives it up.
     lock->setStaleLockTime(0);
     if (!lock->tryLock()) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
         if (lock->error() != QLockFile::LockFailedError)
             *reason = QStringLiteral("%1 cannot be locked for this run.").arg(shown);
-        // A holder that has only just made the lock may not have named itself yet.
-        else if (!lock->getLockInfo(&pid, &host, &application))
-            *reason = QStringLiteral("%1 is in use by another program.").arg(shown);
         else
-            *reason
-                = QStringLiteral("%1 is in use by %2 (process %3 on %4).")
-                      .arg(shown,
-                           application.isEmpty() ? QStringLiteral("another program") : application)
-                      .arg(pid)
-                      .arg(host);
+            *reason = QStringLiteral("%1 is in use by %2.").arg(shown, lockHolder(*lock));
         return ImageOutcome::InUse;
     }
     m_imageLock = std::move(lock);

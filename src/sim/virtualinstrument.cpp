@@ -189,7 +189,7 @@ bool VirtualInstrument::getFeature(unsigned char *buffer, int length)
     case StatusReportId:
         if (length != StatusLength)
             return false;
-        m_status.write(m_front.state(), buffer);
+        m_front.state().writeStatus(buffer);
         return true;
     case ImageChunkReport:
         return length == ImageChunkLength && !m_updateMode && replyChunk(buffer);

@@ -93,7 +93,6 @@ private:
     const SimClock *m_clock;
     CalibratorSettings m_stored {};
     CalibratorSettings m_pending {};
-    StatusReporter m_status;
     FrontPanel m_front {m_stored};
     Hello m_hello;
     QList<Command> m_commands;

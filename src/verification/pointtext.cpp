@@ -77,4 +77,29 @@ QString percentText(double percent, bool withSign)
     return text;
 }
 
+QString percentDecimal(double percent)
+{
+    QString text = QString::number(percent, 'f', Tolerance::PercentDecimals);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString typedDecimal(const QString &typed)
+{
+    static constexpr int MaxLength = 18;
+    const QString text = typed.trimmed();
+    const bool negative = text.startsWith(u'-');
+    if (!readDecimal(negative ? text.mid(1) : text, MaxLength))
+        return typed;
+    QString out = QString(text).replace(u',', u'.');
+    if (out.startsWith(u'.') || out.startsWith(QLatin1String("-.")))
+        out.insert(negative ? 1 : 0, u'0');
+    if (out.endsWith(u'.'))
+        out.chop(1);
+    return out;
+}
+
 } // namespace PointText

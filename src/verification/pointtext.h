@@ -32,4 +32,13 @@ QString readingOhmsText(const QString &readingText, int unitPower);
 // error when `withSign`; never "-0.000".
 QString percentText(double percent, bool withSign);
 
+// An error or a limit in percent as decided, for files: the decimal the
+// recorded value stands for (Tolerance::PercentDecimals places at most, no
+// trailing zeros, no binary noise: -2.9, not -2.9000000000000004).
+QString percentDecimal(double percent);
+
+// A number the operator typed ("21,5", "-3", "0.5"), with a decimal point
+// whatever separator was typed; the text unchanged when it is not a number.
+QString typedDecimal(const QString &typed);
+
 } // namespace PointText

@@ -1,28 +1,31 @@
 #include "verification/previoussession.h"
 
-#include "verification/resultsstore.h"
-
-namespace {
-// Sessions looked through for a finished one: the newest of one UUT.
-constexpr int Lookback = 20;
-} // namespace
-
-std::optional<VerificationSession> previousVerification(ResultsStore &store,
-                                                        const VerificationSession &session)
+PreviousErrors::Key PreviousErrors::keyOf(const VerificationPoint &p)
 {
-    SessionFilter filter;
-    filter.uutSerial = session.uutSerial;
-    filter.startedBefore = session.startedUtc;
-    QList<SessionSummary> older;
-    if (!store.listSessions(filter, std::nullopt, Lookback, older))
-        return std::nullopt;
-    for (const SessionSummary &summary : older) {
-        if (summary.session.id == session.id || summary.session.state != SessionState::Finished)
-            continue;
-        std::optional<VerificationSession> before;
-        if (!store.loadSession(summary.session.id, before))
-            return std::nullopt;
-        return before;
+    return Key(p.voltageV.value_or(-1), p.nominal10k);
+}
+
+PreviousErrors::PreviousErrors(const QList<VerificationPoint> &points,
+                               const QList<VerificationPoint> &previous)
+{
+    for (const VerificationPoint &p : previous)
+        if (!p.struck)
+            m_previous[keyOf(p)].append(p.errorPercent);
+    QHash<Key, int> seen;
+    for (const VerificationPoint &p : points) {
+        int &count = seen[keyOf(p)];
+        m_occurrence.insert(p.number, count);
+        if (!p.struck)
+            ++count;
     }
-    return std::nullopt;
+}
+
+std::optional<double> PreviousErrors::of(const VerificationPoint &point) const
+{
+    const auto errors = m_previous.constFind(keyOf(point));
+    const auto occurrence = m_occurrence.constFind(point.number);
+    if (errors == m_previous.cend() || occurrence == m_occurrence.cend()
+        || *occurrence >= errors->size())
+        return std::nullopt;
+    return errors->at(*occurrence);
 }

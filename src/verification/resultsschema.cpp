@@ -7,7 +7,10 @@
 
 namespace ResultsSchema {
 
-const QStringList SessionColumns = {
+namespace {
+// The columns of the first version, which its triggers name: a migration
+// never changes with the program's later columns.
+const QStringList FirstSessionColumns = {
     QStringLiteral("state"),
     QStringLiteral("started_utc"),
     QStringLiteral("finished_utc"),
@@ -34,7 +37,7 @@ const QStringList SessionColumns = {
     QStringLiteral("withdrawal_reason"),
 };
 
-const QStringList PointColumns = {
+const QStringList FirstPointColumns = {
     QStringLiteral("session_id"),    QStringLiteral("number"),
     QStringLiteral("voltage_v"),     QStringLiteral("nominal_10k"),
     QStringLiteral("reading_text"),  QStringLiteral("reading_unit_power"),
@@ -42,6 +45,24 @@ const QStringList PointColumns = {
     QStringLiteral("limit_percent"), QStringLiteral("pass"),
     QStringLiteral("struck"),        QStringLiteral("taken_utc"),
 };
+} // namespace
+
+// Version 4 added the laboratory's address, and each point's source and
+// the record of its striking out.
+const QStringList SessionColumns
+    = FirstSessionColumns + QStringList {QStringLiteral("lab_address")};
+
+const QStringList PointColumns = FirstPointColumns
+    + QStringList {QStringLiteral("source"),        QStringLiteral("program_slot"),
+                   QStringLiteral("program_name"),  QStringLiteral("struck_utc"),
+                   QStringLiteral("struck_reason"), QStringLiteral("struck_by")};
+
+const QStringList Tables = {QStringLiteral("sessions"), QStringLiteral("points"),
+                            QStringLiteral("outbox"), QStringLiteral("session_events")};
+
+const QStringList EventColumns
+    = {QStringLiteral("session_id"), QStringLiteral("number"), QStringLiteral("kind"),
+       QStringLiteral("at_utc"), QStringLiteral("detail")};
 
 namespace {
 
@@ -63,7 +84,7 @@ QString abort(const char *message)
 
 QStringList firstVersion()
 {
-    const QStringList allSession = QStringList {QStringLiteral("id")} + SessionColumns;
+    const QStringList allSession = QStringList {QStringLiteral("id")} + FirstSessionColumns;
     return {
         QStringLiteral(
             "CREATE TABLE sessions ("
@@ -172,7 +193,7 @@ QStringList firstVersion()
         // A point of an open session is only ever struck out.
         QStringLiteral("CREATE TRIGGER points_open_update BEFORE UPDATE ON points"
                        " WHEN NOT (NEW.struck = 1 AND ")
-            + unchanged(PointColumns, {QStringLiteral("struck")}) + QStringLiteral(") BEGIN ")
+            + unchanged(FirstPointColumns, {QStringLiteral("struck")}) + QStringLiteral(") BEGIN ")
             + abort("a recorded point is only ever struck out") + QStringLiteral(" END"),
     };
 }
@@ -231,6 +252,100 @@ QStringList thirdVersion()
     };
 }
 
+// The laboratory's address, each point's source and the record of its
+// striking out, the events of a session (taking it up again after a crash),
+// and one open session per window rather than one in all: a window holds its
+// open session by a lock beside the database. Once started, what decides a
+// session's verdict (tolerance, uncertainty, decision rule) and the
+// laboratory stay as recorded. The triggers that name columns are made anew
+// with this version's columns.
+QStringList fourthVersion()
+{
+    const QStringList allSession = QStringList {QStringLiteral("id")} + SessionColumns;
+    return {
+        QStringLiteral("ALTER TABLE sessions ADD COLUMN lab_address TEXT"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN source TEXT"
+                       " CHECK (source IS NULL OR source IN ('program', 'entry'))"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN program_slot INTEGER"
+                       " CHECK (program_slot IS NULL OR program_slot BETWEEN 1 AND 10)"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN program_name TEXT"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN struck_utc TEXT"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN struck_reason TEXT"),
+        QStringLiteral("ALTER TABLE points ADD COLUMN struck_by TEXT"),
+        QStringLiteral("CREATE TABLE session_events ("
+                       " session_id TEXT NOT NULL REFERENCES sessions (id),"
+                       " number INTEGER NOT NULL CHECK (number >= 1),"
+                       " kind TEXT NOT NULL CHECK (kind IN ('resumed')),"
+                       " at_utc TEXT NOT NULL,"
+                       " detail TEXT NOT NULL,"
+                       " PRIMARY KEY (session_id, number))"),
+
+        QStringLiteral("DROP INDEX one_open_session"),
+        QStringLiteral("CREATE INDEX open_sessions ON sessions (state) WHERE state = 'open'"),
+        QStringLiteral("DROP TRIGGER sessions_insert_new"),
+        QStringLiteral("CREATE TRIGGER sessions_insert_new BEFORE INSERT ON sessions"
+                       " WHEN EXISTS (SELECT 1 FROM sessions WHERE id = NEW.id) BEGIN ")
+            + abort("a session is never replaced") + QStringLiteral(" END"),
+        QStringLiteral("DROP TRIGGER sessions_open_update"),
+        QStringLiteral(
+            "CREATE TRIGGER sessions_open_update BEFORE UPDATE ON sessions"
+            " WHEN OLD.state = 'open' AND NOT (NEW.state IN ('open', 'finished', 'abandoned') AND ")
+            + unchanged(allSession,
+                        {QStringLiteral("state"), QStringLiteral("finished_utc"),
+                         QStringLiteral("operator"), QStringLiteral("uut_model"),
+                         QStringLiteral("uut_serial"), QStringLiteral("customer"),
+                         QStringLiteral("temperature_c"), QStringLiteral("humidity_percent"),
+                         QStringLiteral("method"), QStringLiteral("program_slot"),
+                         QStringLiteral("program_name")})
+            + QStringLiteral(") BEGIN ")
+            + abort("an open session keeps its identity, start, reference, laboratory and "
+                    "tolerance, and ends finished or abandoned")
+            + QStringLiteral(" END"),
+        QStringLiteral("DROP TRIGGER sessions_closed_update"),
+        QStringLiteral("CREATE TRIGGER sessions_closed_update BEFORE UPDATE ON sessions"
+                       " WHEN OLD.state <> 'open' AND NOT (OLD.state = 'finished'"
+                       " AND NEW.state = 'withdrawn' AND NEW.withdrawn_utc IS NOT NULL"
+                       " AND coalesce(length(trim(NEW.withdrawal_reason)), 0) > 0 AND ")
+            + unchanged(allSession,
+                        {QStringLiteral("state"), QStringLiteral("withdrawn_utc"),
+                         QStringLiteral("withdrawal_reason")})
+            + QStringLiteral(") BEGIN ")
+            + abort("a finished, abandoned or withdrawn session is never changed, "
+                    "except that a finished one may be withdrawn with a reason")
+            + QStringLiteral(" END"),
+        // A point arrives whole, with its source, and not yet struck out.
+        QStringLiteral("CREATE TRIGGER points_insert_whole BEFORE INSERT ON points"
+                       " WHEN NEW.source IS NULL OR NEW.struck <> 0 OR NEW.struck_utc IS NOT NULL"
+                       " OR NEW.struck_reason IS NOT NULL OR NEW.struck_by IS NOT NULL"
+                       " OR (NEW.source = 'program') <> (NEW.program_slot IS NOT NULL) BEGIN ")
+            + abort("a point is recorded with its source, and struck out only afterwards")
+            + QStringLiteral(" END"),
+        // Striking out says when, by whom and why.
+        QStringLiteral("DROP TRIGGER points_open_update"),
+        QStringLiteral("CREATE TRIGGER points_open_update BEFORE UPDATE ON points"
+                       " WHEN NOT (OLD.struck = 0 AND NEW.struck = 1 AND NEW.struck_utc IS NOT NULL"
+                       " AND coalesce(length(trim(NEW.struck_reason)), 0) > 0"
+                       " AND NEW.struck_by IS NOT NULL AND ")
+            + unchanged(PointColumns,
+                        {QStringLiteral("struck"), QStringLiteral("struck_utc"),
+                         QStringLiteral("struck_reason"), QStringLiteral("struck_by")})
+            + QStringLiteral(") BEGIN ")
+            + abort("a recorded point is only ever struck out, with its time, operator and "
+                    "reason")
+            + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER events_never_deleted BEFORE DELETE ON session_events BEGIN ")
+            + abort("session events are never deleted") + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER events_never_changed BEFORE UPDATE ON session_events BEGIN ")
+            + abort("session events are never changed") + QStringLiteral(" END"),
+        QStringLiteral("CREATE TRIGGER events_insert_open BEFORE INSERT ON session_events"
+                       " WHEN (SELECT state FROM sessions WHERE id = NEW.session_id) IS NOT 'open'"
+                       " OR EXISTS (SELECT 1 FROM session_events"
+                       " WHERE session_id = NEW.session_id AND number = NEW.number) BEGIN ")
+            + abort("events are added only to an open session, never over another")
+            + QStringLiteral(" END"),
+    };
+}
+
 // What sessionVerdict() decides, over the points of the session `s`.
 const QString ClosedWithVerdict = QStringLiteral("s.state IN ('finished', 'withdrawn')");
 const QString AnyFailing = QStringLiteral(
@@ -253,6 +368,8 @@ QStringList migration(int from)
         return secondVersion();
     case 3:
         return thirdVersion();
+    case 4:
+        return fourthVersion();
     default:
         return {};
     }
@@ -263,9 +380,9 @@ QString readQuery(Read which)
     const QString session = QStringLiteral("SELECT id, ")
         + SessionColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM sessions");
     switch (which) {
-    case Read::OpenSession:
-        // The literal lets the partial index one_open_session answer it.
-        return session + QStringLiteral(" WHERE state = 'open'");
+    case Read::OpenSessions:
+        // The literal lets the partial index open_sessions answer it.
+        return session + QStringLiteral(" WHERE state = 'open' ORDER BY started_utc, id");
     case Read::SessionById:
         return session + QStringLiteral(" WHERE id = ?");
     case Read::SessionsOfUut:
@@ -278,6 +395,12 @@ QString readQuery(Read which)
     case Read::NextPointNumber:
         return QStringLiteral(
             "SELECT coalesce(max(number), 0) + 1 FROM points WHERE session_id = ?");
+    case Read::EventsOfSession:
+        return QStringLiteral("SELECT ") + EventColumns.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM session_events WHERE session_id = ? ORDER BY number");
+    case Read::NextEventNumber:
+        return QStringLiteral(
+            "SELECT coalesce(max(number), 0) + 1 FROM session_events WHERE session_id = ?");
     case Read::SessionsByIdRange:
         return QStringLiteral("SELECT id FROM sessions WHERE id >= ? AND id < ? ORDER BY id");
     case Read::NextInOutbox:
@@ -327,7 +450,7 @@ QString listQuery(const SessionFilter &filter, const QString &relation,
         where << ClosedWithVerdict << AnyFailing;
         break;
     case SessionFilter::Verdict::Open:
-        // The literal lets the partial index one_open_session answer it.
+        // The literal lets the partial index open_sessions answer it.
         where << QStringLiteral("s.state = 'open'");
         break;
     }

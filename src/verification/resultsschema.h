@@ -16,23 +16,26 @@ struct SessionKey;
 namespace ResultsSchema {
 
 // PRAGMA user_version of a database this program writes.
-inline constexpr int Version = 3;
+inline constexpr int Version = 4;
 
 // The statements that bring a database of version `from - 1` to `from`
 // (1: the first tables; 2: the indexes of the history list; 3: the outbox
-// of the lab's results server). Run in order,
-// each list in one transaction.
+// of the lab's results server; 4: the laboratory's address, each point's
+// source and striking out, a session's events, an open session per window).
+// Run in order, each list in one transaction.
 QStringList migration(int from);
 
 // Every query the store runs to read; a test checks that each is answered
 // through an index, never by a table scan.
 enum class Read {
-    OpenSession,
+    OpenSessions,
     SessionById,
     SessionsOfUut,
     LatestOfUut,
     PointsOfSession,
     NextPointNumber,
+    EventsOfSession,
+    NextEventNumber,
     SessionsByIdRange,
     NextInOutbox,
     OutboxCounts,
@@ -40,9 +43,10 @@ enum class Read {
     SessionPushed
 };
 inline constexpr Read AllReads[]
-    = {Read::OpenSession,     Read::SessionById,     Read::SessionsOfUut,     Read::LatestOfUut,
-       Read::PointsOfSession, Read::NextPointNumber, Read::SessionsByIdRange, Read::NextInOutbox,
-       Read::OutboxCounts,    Read::LastRefusal};
+    = {Read::OpenSessions,      Read::SessionById,     Read::SessionsOfUut,   Read::LatestOfUut,
+       Read::PointsOfSession,   Read::NextPointNumber, Read::EventsOfSession, Read::NextEventNumber,
+       Read::SessionsByIdRange, Read::NextInOutbox,    Read::OutboxCounts,    Read::LastRefusal,
+       Read::SessionPushed};
 QString readQuery(Read which);
 
 // One page of the list of sessions, newest first, as `filter` selects them
@@ -70,8 +74,14 @@ std::optional<std::pair<QString, QString>> idRange(const QString &hexPrefix);
 // not yet on the lab's server (open, or unpushed in the outbox).
 QString pendingColumn();
 
-// The columns of `sessions` after `id`, in the order the store binds them.
+// The columns of `sessions` after `id`, of `points` and of
+// `session_events`, in the order the store binds them.
 extern const QStringList SessionColumns;
 extern const QStringList PointColumns;
+extern const QStringList EventColumns;
+
+// The tables of a database of this version; a file holding any other is
+// another program's.
+extern const QStringList Tables;
 
 } // namespace ResultsSchema

@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QtEndian>
 
 #include <atomic>
 
@@ -18,7 +17,28 @@ using namespace SessionRow;
 
 namespace {
 const QString Driver = QStringLiteral("QSQLITE");
-constexpr int BusyTimeoutMs = 5000;
+
+// SQLite's result codes, as Qt's driver gives them (QSqlError::nativeErrorCode).
+enum SqliteCode { SqliteBusy = 5, SqliteLocked = 6, SqliteCorrupt = 11, SqliteNotADb = 26 };
+
+ResultsStore::Failure failureOf(const QSqlError &error)
+{
+    // The driver may give an extended code; its low byte is the primary one.
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    if (!number)
+        return ResultsStore::Failure::Refused;
+    switch (code) {
+    case SqliteBusy:
+    case SqliteLocked:
+        return ResultsStore::Failure::Busy;
+    case SqliteCorrupt:
+    case SqliteNotADb:
+        return ResultsStore::Failure::Damaged;
+    default:
+        return ResultsStore::Failure::Refused;
+    }
+}
 
 QString newConnectionName()
 {
@@ -27,11 +47,13 @@ QString newConnectionName()
 }
 
 // The first column of the first row of `sql`, run alone; null on failure.
-QVariant scalar(QSqlDatabase &db, const QString &sql, QString *reason)
+QVariant scalar(QSqlDatabase &db, const QString &sql, QSqlError *error)
 {
     QSqlQuery q(db);
     if (!q.exec(sql) || !q.next()) {
-        *reason = q.lastError().isValid() ? reasonOf(q.lastError()) : QStringLiteral("no result");
+        *error = q.lastError().isValid()
+            ? q.lastError()
+            : QSqlError(QString(), QStringLiteral("no result"), QSqlError::StatementError);
         return QVariant();
     }
     return q.value(0);
@@ -93,9 +115,9 @@ QString ResultsStore::defaultPath()
     return AppLocations::dataFolder() + QLatin1String("/results.sqlite");
 }
 
-bool ResultsStore::open()
+bool ResultsStore::open(Mode mode)
 {
-    return open(defaultPath());
+    return open(defaultPath(), mode);
 }
 
 bool ResultsStore::isOpen() const
@@ -105,6 +127,7 @@ bool ResultsStore::isOpen() const
 
 void ResultsStore::close()
 {
+    m_empty = false;
     m_statements.reset();
     if (m_db.isValid())
         m_db.close();
@@ -114,25 +137,45 @@ void ResultsStore::close()
     m_connection.clear();
 }
 
-bool ResultsStore::fail(const QString &what, const QString &reason)
+bool ResultsStore::fail(const QString &what, const QString &reason, Failure failure)
 {
+    m_failure = failure;
     m_error = reason.isEmpty() ? what : what + QLatin1Char(' ') + reason;
     return false;
 }
 
-bool ResultsStore::open(const QString &path)
+bool ResultsStore::failWith(const QString &what, const QSqlError &error)
+{
+    const Failure failure = failureOf(error);
+    QString reason = reasonOf(error);
+    if (failure == Failure::Busy)
+        reason = tr("another program is writing to the results database (%1); try again in a "
+                    "moment.")
+                     .arg(reason);
+    else if (failure == Failure::Damaged)
+        reason = tr("the results database %1 is damaged (%2). It is left untouched; restore it "
+                    "from a backup copy.")
+                     .arg(QDir::toNativeSeparators(m_path), reason);
+    return fail(what, reason, failure);
+}
+
+bool ResultsStore::open(const QString &path, Mode mode)
 {
     close();
     m_error.clear();
+    m_failure = Failure::None;
     m_path = path;
+    m_mode = mode;
     const auto cannotOpen = [&] {
-        return tr("The results database %1 cannot be opened:").arg(path);
+        return tr("The results database %1 cannot be opened:").arg(QDir::toNativeSeparators(path));
     };
     const QFileInfo info(path);
     bool current = false;
     if (info.exists() || info.isSymLink()) {
         if (!checkExisting(info, &current))
             return false;
+    } else if (mode == Mode::ReadOnly) {
+        return fail(cannotOpen(), tr("there is no such file."));
     } else if (!QDir().mkpath(info.absolutePath())) {
         return fail(cannotOpen(), tr("its folder cannot be created."));
     }
@@ -146,12 +189,17 @@ bool ResultsStore::open(const QString &path)
                        "libqt6sql6-sqlite)."));
     }
     m_db.setDatabaseName(path);
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    m_db.setConnectOptions(
+        QStringLiteral("%1QSQLITE_BUSY_TIMEOUT=%2")
+            .arg(mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
+            .arg(m_busyTimeoutMs));
     if (!m_db.open()) {
-        const QString reason = reasonOf(m_db.lastError());
+        const QSqlError error = m_db.lastError();
         close();
-        return fail(cannotOpen(), reason);
+        return failWith(cannotOpen(), error);
     }
+    if (mode == Mode::ReadOnly)
+        return true;
     // A file that is not current has its version read again under SQLite's
     // own locks in migrate(); the log is switched on only after that:
     // switching writes to the file.
@@ -165,75 +213,126 @@ bool ResultsStore::open(const QString &path)
 }
 
 namespace {
-// What an SQLite file's header says: its schema version (user_version, at
-// offset 60, big-endian; 0 for an empty file) and whether it is in
-// write-ahead mode (bytes 18 and 19 are 2). Read from the bytes, since even a
-// read-only connection leaves a log and an index file beside a database in
-// write-ahead mode. None for a file that is not a database.
+// What SQLite says of an existing file, read on a read-only connection of its
+// own: its schema version (0 for an empty file), whether it is in
+// write-ahead mode, its tables, and how long it says it is.
 struct FileHeader
 {
     int version = 0;
     bool writeAhead = false;
+    QStringList tables;
+    qint64 bytes = 0; // pages times the page size
 };
 
-std::optional<FileHeader> readHeader(const QString &path)
+std::optional<FileHeader> inspect(const QString &path, int busyTimeoutMs, QSqlError *error)
 {
-    static constexpr char Magic[] = "SQLite format 3";
-    static constexpr int HeaderSize = 100;
-    static constexpr int VersionAt = 60;
-    static constexpr int WriteVersionAt = 18;
-    static constexpr int ReadVersionAt = 19;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray header = file.read(HeaderSize);
-    if (header.isEmpty() && file.atEnd())
-        return FileHeader {};
-    if (header.size() < HeaderSize || !header.startsWith(QByteArray(Magic, sizeof Magic)))
-        return std::nullopt;
-    FileHeader h;
-    h.version = int(qFromBigEndian<qint32>(header.constData() + VersionAt));
-    h.writeAhead = header[WriteVersionAt] == 2 && header[ReadVersionAt] == 2;
-    return h;
+    std::optional<FileHeader> header;
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        if (!db.open()) {
+            *error = db.lastError();
+        } else {
+            FileHeader h;
+            const QVariant version = scalar(db, QStringLiteral("PRAGMA user_version"), error);
+            const QVariant mode = version.isValid()
+                ? scalar(db, QStringLiteral("PRAGMA journal_mode"), error)
+                : QVariant();
+            const QVariant pages = mode.isValid()
+                ? scalar(db, QStringLiteral("PRAGMA page_count"), error)
+                : QVariant();
+            const QVariant pageSize = pages.isValid()
+                ? scalar(db, QStringLiteral("PRAGMA page_size"), error)
+                : QVariant();
+            QSqlQuery tables(db);
+            if (pageSize.isValid()
+                && tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                              " AND substr(name, 1, 7) <> 'sqlite_'"))) {
+                while (tables.next())
+                    h.tables.append(tables.value(0).toString());
+                if (tables.lastError().isValid()) {
+                    *error = tables.lastError();
+                } else {
+                    h.version = version.toInt();
+                    h.writeAhead
+                        = mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+                    h.bytes = pages.toLongLong() * pageSize.toLongLong();
+                    header = h;
+                }
+            } else if (pageSize.isValid()) {
+                *error = tables.lastError();
+            }
+            tables.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return header;
 }
 } // namespace
 
-// An existing file that is not a database, or of a newer version, is refused
-// before anything is written to it. True as well in `*current` when the file
-// is already of this version and in write-ahead mode.
+// An existing file that is not a results database, is damaged, or of a newer
+// version is refused before anything is written to it. True as well in
+// `*current` when the file is already of this version and in write-ahead mode.
 bool ResultsStore::checkExisting(const QFileInfo &info, bool *current)
 {
     const QString path = info.filePath();
+    const QString shown = QDir::toNativeSeparators(path);
     if (!info.isFile())
-        return fail(tr("The results database %1 is not a regular file.").arg(path), QString());
-    const std::optional<FileHeader> header = readHeader(path);
-    int version = header ? header->version : -1;
-    QString reason;
-    // A log left by a program that stopped may hold a newer header than the
-    // file: only SQLite itself reads the two together.
-    const bool logged = header && QFileInfo(path + QLatin1String("-wal")).size() > 0;
-    if (logged) {
-        const QString name = newConnectionName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
-            db.setDatabaseName(path);
-            db.setConnectOptions(
-                QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
-            const QVariant v = db.open()
-                ? scalar(db, QStringLiteral("PRAGMA user_version"), &reason)
-                : QVariant();
-            if (!db.isOpen())
-                reason = reasonOf(db.lastError());
-            version = v.isValid() ? v.toInt() : -1;
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        return fail(tr("The results database %1 is not a regular file.").arg(shown), QString());
+    QSqlError error;
+    const std::optional<FileHeader> header = inspect(path, m_busyTimeoutMs, &error);
+    if (!header) {
+        const Failure failure = failureOf(error);
+        if (failure == Failure::Busy || info.size() == 0)
+            return failWith(tr("The results database %1 cannot be opened:").arg(shown), error);
+        return fail(tr("%1 is not a results database, or it is damaged: %2. It is left untouched.")
+                        .arg(shown, reasonOf(error)),
+                    QString(), Failure::Damaged);
     }
-    if (version < 0)
-        return fail(tr("%1 is not a results database.").arg(path), reason);
-    if (version > ResultsSchema::Version)
-        return fail(newerVersion(path, version), QString());
-    *current = !logged && version == ResultsSchema::Version && header->writeAhead;
+    QStringList foreign;
+    for (const QString &table : header->tables) {
+        if (!ResultsSchema::Tables.contains(table))
+            foreign.append(table);
+    }
+    const bool ours = header->tables.isEmpty()
+        ? header->version == 0
+        : header->version > 0 && header->tables.contains(QLatin1String("sessions"));
+    if (!foreign.isEmpty() || !ours)
+        return fail(
+            tr("%1 holds tables of another program (%2), not VRC Panel's results; it is "
+               "left as it is.")
+                .arg(shown,
+                     (foreign.isEmpty() ? header->tables : foreign).join(QStringLiteral(", "))),
+            QString());
+    if (header->version > ResultsSchema::Version)
+        return fail(newerVersion(path, header->version), QString());
+    // A file shorter than its pages was cut short; while a log holds pages,
+    // the file may lag behind them.
+    const bool logged = QFileInfo(path + QLatin1String("-wal")).size() > 0;
+    if (!logged && info.size() < header->bytes)
+        return fail(tr("The results database %1 is damaged: it is shorter (%2 bytes) than its "
+                       "pages (%3 bytes), as if it was cut short. It is left untouched; restore "
+                       "it from a backup copy.")
+                        .arg(shown)
+                        .arg(info.size())
+                        .arg(header->bytes),
+                    QString(), Failure::Damaged);
+    if (m_mode == Mode::ReadOnly) {
+        m_empty = header->tables.isEmpty();
+        if (!m_empty && header->version < ResultsSchema::Version)
+            return fail(
+                tr("The results database %1 was written by an older version of this program "
+                   "(schema version %2) and is only read here. Open it once with VRC Panel, "
+                   "which brings it up to date (a copy of it, if it is an archive).")
+                    .arg(shown)
+                    .arg(header->version),
+                QString());
+    }
+    *current = header->version == ResultsSchema::Version && header->writeAhead;
     return true;
 }
 
@@ -251,7 +350,7 @@ bool ResultsStore::exec(const QString &sql, const QString &what)
 {
     QSqlQuery q(m_db);
     if (!q.exec(sql))
-        return fail(what, reasonOf(q.lastError()));
+        return failWith(what, q.lastError());
     return true;
 }
 
@@ -261,6 +360,8 @@ bool ResultsStore::writable(const QString &cannot)
 {
     if (!isOpen())
         return fail(cannot, tr("the results database is not open."));
+    if (m_mode == Mode::ReadOnly)
+        return fail(cannot, tr("the results database is open only to be read."));
     if (m_statements)
         return true;
     if (!exec(QStringLiteral("PRAGMA foreign_keys = ON"), cannot)
@@ -277,20 +378,21 @@ bool ResultsStore::writable(const QString &cannot)
 
 bool ResultsStore::migrate()
 {
-    const QString cannot = tr("The results database %1 cannot be brought up to date:").arg(m_path);
-    QString reason;
-    QVariant version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &reason);
+    const QString cannot = tr("The results database %1 cannot be brought up to date:")
+                               .arg(QDir::toNativeSeparators(m_path));
+    QSqlError error;
+    QVariant version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &error);
     if (!version.isValid())
-        return fail(cannot, reason);
+        return failWith(cannot, error);
     if (version.toInt() == ResultsSchema::Version)
         return true;
     // Read again under the write lock: another program may have migrated meanwhile.
     if (!exec(QStringLiteral("BEGIN IMMEDIATE"), cannot))
         return false;
-    version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &reason);
+    version = scalar(m_db, QStringLiteral("PRAGMA user_version"), &error);
     bool ok = version.isValid();
     if (!ok) {
-        fail(cannot, reason);
+        failWith(cannot, error);
     } else if (version.toInt() > ResultsSchema::Version) {
         ok = fail(newerVersion(m_path, version.toInt()), QString());
     }
@@ -330,7 +432,7 @@ bool ResultsStore::startSession(VerificationSession &session)
     for (const QVariant &v : sessionValues(s))
         q.addBindValue(v);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     s.points.clear();
     session = s;
     return true;
@@ -345,9 +447,9 @@ bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
         point.takenUtc = QDateTime::currentDateTimeUtc();
     Statements &st = *m_statements;
     if (!st.begin.exec())
-        return fail(cannot, reasonOf(st.begin.lastError()));
+        return failWith(cannot, st.begin.lastError());
     const QString id = idText(session);
-    QString reason;
+    QSqlError error;
     int number = 0;
     st.nextNumber.bindValue(0, id);
     if (st.nextNumber.exec() && st.nextNumber.next()) {
@@ -359,35 +461,82 @@ bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
         for (const QVariant &v : pointValues(id, numbered))
             st.insertPoint.bindValue(i++, v);
         if (!st.insertPoint.exec())
-            reason = reasonOf(st.insertPoint.lastError());
+            error = st.insertPoint.lastError();
         else if (!st.commit.exec())
-            reason = reasonOf(st.commit.lastError());
+            error = st.commit.lastError();
     } else {
-        reason = reasonOf(st.nextNumber.lastError());
+        error = st.nextNumber.lastError();
         st.nextNumber.finish();
     }
-    if (!reason.isEmpty()) {
+    if (error.isValid()) {
         st.rollback.exec();
-        return fail(cannot, reason);
+        return failWith(cannot, error);
     }
     point.number = number;
     return true;
 }
 
-bool ResultsStore::strikePoint(const QUuid &session, int number)
+bool ResultsStore::strikePoint(const QUuid &session, int number, const QString &reason,
+                               const QString &by, const QDateTime &whenUtc)
 {
     const QString cannot = tr("The point cannot be struck out:");
     if (!writable(cannot))
         return false;
+    if (reason.trimmed().isEmpty())
+        return fail(cannot, tr("striking out needs a reason."));
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "UPDATE points SET struck = 1 WHERE session_id = ? AND number = ? AND struck = 0"));
+    q.prepare(QStringLiteral("UPDATE points SET struck = 1, struck_utc = ?, struck_reason = ?,"
+                             " struck_by = ? WHERE session_id = ? AND number = ? AND struck = 0"));
+    q.addBindValue(timeText(whenUtc.isValid() ? whenUtc : QDateTime::currentDateTimeUtc()));
+    q.addBindValue(reason);
+    q.addBindValue(textValue(by));
     q.addBindValue(idText(session));
     q.addBindValue(number);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     if (q.numRowsAffected() != 1)
         return fail(cannot, tr("there is no such point that is not struck out already."));
+    return true;
+}
+
+bool ResultsStore::addEvent(const QUuid &session, SessionEvent &event)
+{
+    const QString cannot = tr("The session's event cannot be recorded:");
+    if (!writable(cannot))
+        return false;
+    if (!event.atUtc.isValid())
+        event.atUtc = QDateTime::currentDateTimeUtc();
+    const QString id = idText(session);
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return failWith(cannot, st.begin.lastError());
+    QSqlQuery next(m_db);
+    next.prepare(ResultsSchema::readQuery(Read::NextEventNumber));
+    next.addBindValue(id);
+    QSqlError error;
+    SessionEvent numbered = event;
+    if (next.exec() && next.next()) {
+        numbered.number = next.value(0).toInt();
+        next.finish();
+        QSqlQuery insert(m_db);
+        insert.prepare(
+            QStringLiteral("INSERT INTO session_events (")
+            + ResultsSchema::EventColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + placeholders(int(ResultsSchema::EventColumns.size())) + QStringLiteral(")"));
+        for (const QVariant &v : eventValues(id, numbered))
+            insert.addBindValue(v);
+        if (!insert.exec())
+            error = insert.lastError();
+        else if (!st.commit.exec())
+            error = st.commit.lastError();
+    } else {
+        error = next.lastError();
+    }
+    if (error.isValid()) {
+        st.rollback.exec();
+        return failWith(cannot, error);
+    }
+    event = numbered;
     return true;
 }
 
@@ -405,7 +554,7 @@ bool ResultsStore::setMethod(const QUuid &session, int programSlot, const QStrin
     q.addBindValue(manual ? QVariant(QMetaType::fromType<QString>()) : textValue(programName));
     q.addBindValue(idText(session));
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     if (q.numRowsAffected() != 1)
         return fail(cannot, tr("there is no such open session."));
     return true;
@@ -431,10 +580,11 @@ bool ResultsStore::updateAndQueue(QSqlQuery &update, const QString &cannot, cons
 {
     Statements &st = *m_statements;
     if (!st.begin.exec())
-        return fail(cannot, reasonOf(st.begin.lastError()));
+        return failWith(cannot, st.begin.lastError());
+    QSqlError error;
     QString reason;
     if (!update.exec()) {
-        reason = reasonOf(update.lastError());
+        error = update.lastError();
     } else if (update.numRowsAffected() != 1) {
         reason = notFound;
     } else {
@@ -445,13 +595,13 @@ bool ResultsStore::updateAndQueue(QSqlQuery &update, const QString &cannot, cons
         queue.addBindValue(session);
         queue.addBindValue(timeText(QDateTime::currentDateTimeUtc()));
         if (!queue.exec())
-            reason = reasonOf(queue.lastError());
+            error = queue.lastError();
         else if (!st.commit.exec())
-            reason = reasonOf(st.commit.lastError());
+            error = st.commit.lastError();
     }
-    if (!reason.isEmpty()) {
+    if (error.isValid() || !reason.isEmpty()) {
         st.rollback.exec();
-        return fail(cannot, reason);
+        return error.isValid() ? failWith(cannot, error) : fail(cannot, reason);
     }
     return true;
 }
@@ -489,13 +639,13 @@ bool ResultsStore::nextInOutbox(std::optional<OutboxItem> &item)
 {
     item.reset();
     const QString cannot = tr("The outbox cannot be read:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(ResultsSchema::readQuery(Read::NextInOutbox));
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     if (q.next()) {
         OutboxItem i;
         i.seq = q.value(0).toLongLong();
@@ -507,7 +657,7 @@ bool ResultsStore::nextInOutbox(std::optional<OutboxItem> &item)
     }
     if (q.lastError().isValid()) {
         item.reset();
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     }
     return true;
 }
@@ -521,7 +671,7 @@ bool ResultsStore::noteOutbox(const QString &sql, const QVariantList &values, co
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     if (q.numRowsAffected() != 1)
         return fail(cannot, tr("there is no such entry waiting."));
     return true;
@@ -555,12 +705,11 @@ bool ResultsStore::outboxCounts(OutboxCounts &counts)
 {
     counts = {};
     const QString cannot = tr("The outbox cannot be read:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
-    QString reason;
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     if (!q.exec(ResultsSchema::readQuery(Read::OutboxCounts)) || !q.next())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     counts.unpushed = q.value(0).toInt();
     counts.refused = q.value(1).toInt();
     return true;
@@ -570,13 +719,13 @@ bool ResultsStore::sessionPushed(const QUuid &session, bool &pushed)
 {
     pushed = false;
     const QString cannot = tr("The outbox cannot be read:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     q.prepare(ResultsSchema::readQuery(Read::SessionPushed));
     q.addBindValue(idText(session));
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     pushed = q.next();
     return true;
 }
@@ -585,11 +734,11 @@ bool ResultsStore::lastRefusal(QString &reason)
 {
     reason.clear();
     const QString cannot = tr("The outbox cannot be read:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     if (!q.exec(ResultsSchema::readQuery(Read::LastRefusal)))
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     if (q.next())
         reason = q.value(0).toString();
     return true;
@@ -600,19 +749,19 @@ bool ResultsStore::readSessions(Read query, const QVariant &key,
                                 QList<VerificationSession> &sessions)
 {
     sessions.clear();
-    if (!isOpen())
-        return fail(tr("The sessions cannot be read:"), tr("the results database is not open."));
+    if (!readable(tr("The sessions cannot be read:")) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(ResultsSchema::readQuery(query));
     if (key.isValid())
         q.addBindValue(key);
     if (!q.exec())
-        return fail(tr("The sessions cannot be read:"), reasonOf(q.lastError()));
+        return failWith(tr("The sessions cannot be read:"), q.lastError());
     while (q.next())
         sessions.append(sessionFrom(q));
     if (q.lastError().isValid())
-        return fail(tr("The sessions cannot be read:"), reasonOf(q.lastError()));
+        return failWith(tr("The sessions cannot be read:"), q.lastError());
     return true;
 }
 
@@ -623,18 +772,41 @@ bool ResultsStore::readPoints(VerificationSession &session)
     q.prepare(ResultsSchema::readQuery(Read::PointsOfSession));
     q.addBindValue(idText(session.id));
     if (!q.exec())
-        return fail(tr("The points cannot be read:"), reasonOf(q.lastError()));
+        return failWith(tr("The points cannot be read:"), q.lastError());
     session.points.clear();
     while (q.next())
         session.points.append(pointFrom(q));
     if (q.lastError().isValid())
-        return fail(tr("The points cannot be read:"), reasonOf(q.lastError()));
+        return failWith(tr("The points cannot be read:"), q.lastError());
     return true;
 }
 
-bool ResultsStore::findOpenSession(std::optional<VerificationSession> &session)
+bool ResultsStore::readEvents(VerificationSession &session)
 {
-    return readOne(Read::OpenSession, QVariant(), session);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(ResultsSchema::readQuery(Read::EventsOfSession));
+    q.addBindValue(idText(session.id));
+    if (!q.exec())
+        return failWith(tr("The session's events cannot be read:"), q.lastError());
+    session.events.clear();
+    while (q.next())
+        session.events.append(eventFrom(q));
+    if (q.lastError().isValid())
+        return failWith(tr("The session's events cannot be read:"), q.lastError());
+    return true;
+}
+
+bool ResultsStore::readable(const QString &cannot)
+{
+    if (!isOpen())
+        return fail(cannot, tr("the results database is not open."));
+    return true;
+}
+
+bool ResultsStore::openSessions(QList<VerificationSession> &sessions)
+{
+    return readSessions(Read::OpenSessions, QVariant(), sessions);
 }
 
 bool ResultsStore::loadSession(const QUuid &id, std::optional<VerificationSession> &session)
@@ -651,7 +823,7 @@ bool ResultsStore::readOne(Read query, const QVariant &key,
         return false;
     if (found.isEmpty())
         return true;
-    if (!readPoints(found.first()))
+    if (!readPoints(found.first()) || !readEvents(found.first()))
         return false;
     session = found.first();
     return true;
@@ -679,26 +851,26 @@ bool ResultsStore::listSessions(const SessionFilter &filter, const std::optional
 {
     page.clear();
     const QString cannot = tr("The sessions cannot be read:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
     if (limit < 1 || limit > MaxPage)
         return fail(cannot, tr("a page holds 1 to %1 sessions.").arg(MaxPage));
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(ResultsSchema::listQuery(filter, QStringLiteral("sessions"),
                                             {ResultsSchema::pendingColumn()})))
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     for (const QVariant &v : ResultsSchema::listValues(filter, after, limit))
         q.addBindValue(v);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
     while (q.next())
         page.append({sessionFrom(q), verdictFrom(q.value(verdictColumn)), QString(),
                      q.value(verdictColumn + 1).toInt() != 0});
     if (q.lastError().isValid()) {
         page.clear();
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     }
     return true;
 }
@@ -707,23 +879,23 @@ bool ResultsStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid>
 {
     ids.clear();
     const QString cannot = tr("The sessions cannot be looked up:");
-    if (!isOpen())
-        return fail(cannot, tr("the results database is not open."));
     const auto range = ResultsSchema::idRange(hexPrefix);
     if (!range)
         return fail(cannot, tr("a session is looked up by 1 to 32 hex digits of its UUID."));
+    if (!readable(cannot) || m_empty)
+        return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.prepare(ResultsSchema::readQuery(Read::SessionsByIdRange));
     q.addBindValue(range->first);
     q.addBindValue(range->second);
     if (!q.exec())
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     while (q.next())
         ids.append(QUuid::fromString(q.value(0).toString()));
     if (q.lastError().isValid()) {
         ids.clear();
-        return fail(cannot, reasonOf(q.lastError()));
+        return failWith(cannot, q.lastError());
     }
     return true;
 }

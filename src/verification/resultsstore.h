@@ -52,13 +52,36 @@ struct OutboxCounts
 // the only guard.
 //
 // Every call returns false when it failed, with lastError() saying why in a
-// sentence; nothing fails silently. A store is used from the thread that
-// opened it; stores in one process each have a connection of their own.
+// sentence and lastFailure() what kind of failure it was; nothing fails
+// silently. A store is used from the thread that opened it; stores in one
+// process each have a connection of their own.
+//
+// Nothing but SQLite ever opens the database file or its -wal and -shm files:
+// on POSIX systems, closing any descriptor of a file drops every lock the
+// process holds on it, SQLite's included, and another program would then
+// take the write-ahead log from under the connections of this one.
 class ResultsStore
 {
     Q_DECLARE_TR_FUNCTIONS(ResultsStore)
 
 public:
+    enum class Mode {
+        // Creates the file and its folder on first use and brings the schema
+        // up to ResultsSchema::Version.
+        ReadWrite,
+        // Never creates, migrates or writes anything, and reads a database in
+        // a folder or file that is not writable (an archive). A database of an
+        // older version is refused: the program that records brings it up to date.
+        ReadOnly
+    };
+    enum class Failure {
+        None,
+        Busy, // another program holds the database: worth trying again
+        Damaged, // the file is damaged: it is left untouched
+        Refused // anything else: not a results database, a newer one, a rule of the schema...
+    };
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
     ResultsStore();
     ~ResultsStore();
     ResultsStore(const ResultsStore &) = delete;
@@ -67,26 +90,37 @@ public:
     // <GenericDataLocation>/Kavrin/QX/results.sqlite, beside the backups.
     static QString defaultPath();
 
-    // Opens (creating the file and its folder on first use) and brings the
-    // schema up to ResultsSchema::Version. A database of a newer version, or
-    // a file that is not a database, is refused before anything is written
-    // to it. The write-ahead log and a busy timeout are on from the open;
-    // foreign keys and fully synchronous commits from the first write.
-    bool open();
-    bool open(const QString &path);
+    // Opens the database at `path`. A file that is not a database, holds
+    // tables of another program, is damaged or of a newer version is refused
+    // before anything is written to it, and left byte-identical. An empty
+    // database opened read-only holds no sessions. The write-ahead log is on
+    // from the open; foreign keys and fully synchronous commits from the first
+    // write.
+    bool open(Mode mode = Mode::ReadWrite);
+    bool open(const QString &path, Mode mode = Mode::ReadWrite);
     void close();
     bool isOpen() const;
+    bool isReadOnly() const { return m_mode == Mode::ReadOnly; }
     QString path() const { return m_path; }
     QString lastError() const { return m_error; }
+    Failure lastFailure() const { return m_failure; }
+    // How long a call waits for another program's lock before it fails as
+    // Busy; before open().
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
 
     // Inserts `session` as open, giving it an id (when it has none), and
-    // the start time now (when it has none). Refused while another session is open.
+    // the start time now (when it has none). Other sessions may be open at
+    // the same time: each window holds its own (SessionLock).
     bool startSession(VerificationSession &session);
     // Commits one point to an open session in its own transaction; its
-    // number is the next of the session.
+    // number is the next of the session. The point names its source.
     bool recordPoint(const QUuid &session, VerificationPoint &point);
-    // Marks a point of an open session struck out.
-    bool strikePoint(const QUuid &session, int number);
+    // Marks a point of an open session struck out, with the reason (not
+    // blank), who struck it out and when (now, when invalid).
+    bool strikePoint(const QUuid &session, int number, const QString &reason, const QString &by,
+                     const QDateTime &whenUtc = QDateTime());
+    // Adds an event to an open session; its number is the next of the session.
+    bool addEvent(const QUuid &session, SessionEvent &event);
     // The program that drives the session's points (slot 1 to 10), or 0: manual.
     bool setMethod(const QUuid &session, int programSlot, const QString &programName);
     // Closing a session, and withdrawing one, queue it in the outbox of the
@@ -115,8 +149,8 @@ public:
     // Before the first write.
     void relaxCommits() { m_relaxed = true; }
 
-    // The open session with every point, or none.
-    bool findOpenSession(std::optional<VerificationSession> &session);
+    // The open sessions, oldest first, without their points.
+    bool openSessions(QList<VerificationSession> &sessions);
     // One session with every point, or none.
     bool loadSession(const QUuid &id, std::optional<VerificationSession> &session);
     // The sessions of one UUT serial number, newest first, without their points.
@@ -141,7 +175,9 @@ public:
 private:
     struct Statements;
 
-    bool fail(const QString &what, const QString &reason);
+    bool fail(const QString &what, const QString &reason, Failure failure = Failure::Refused);
+    // Fails with the database's own words for `error`, classified.
+    bool failWith(const QString &what, const QSqlError &error);
     bool checkExisting(const QFileInfo &info, bool *current);
     static QString newerVersion(const QString &path, int version);
     bool migrate();
@@ -156,6 +192,9 @@ private:
     bool readSessions(ResultsSchema::Read query, const QVariant &key,
                       QList<VerificationSession> &sessions);
     bool readPoints(VerificationSession &session);
+    bool readEvents(VerificationSession &session);
+    // Reads succeed with nothing on an empty database opened read-only.
+    bool readable(const QString &cannot);
     // The one session `query` finds by `key`, with its points, or none.
     bool readOne(ResultsSchema::Read query, const QVariant &key,
                  std::optional<VerificationSession> &session);
@@ -165,5 +204,9 @@ private:
     QSqlDatabase m_db;
     std::unique_ptr<Statements> m_statements;
     QString m_error;
+    Failure m_failure = Failure::None;
+    Mode m_mode = Mode::ReadWrite;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    bool m_empty = false;
     bool m_relaxed = false;
 };

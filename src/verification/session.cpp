@@ -5,6 +5,8 @@
 #include "verification/decimaltext.h"
 #include "verification/tolerance.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int MaxConditionLength = 8;
 
@@ -42,6 +44,70 @@ std::optional<SessionState> stateFromName(const QString &name)
             return s;
     }
     return std::nullopt;
+}
+
+QString sourceName(PointSource source)
+{
+    switch (source) {
+    case PointSource::Program:
+        return QStringLiteral("program");
+    case PointSource::Entry:
+        return QStringLiteral("entry");
+    case PointSource::Unknown:
+        break;
+    }
+    return QString();
+}
+
+PointSource sourceFromName(const QString &name)
+{
+    if (name == QLatin1String("program"))
+        return PointSource::Program;
+    if (name == QLatin1String("entry"))
+        return PointSource::Entry;
+    return PointSource::Unknown;
+}
+
+QString eventKindName(SessionEvent::Kind kind)
+{
+    switch (kind) {
+    case SessionEvent::Kind::Resumed:
+        break;
+    }
+    return QStringLiteral("resumed");
+}
+
+std::optional<SessionEvent::Kind> eventKindFromName(const QString &name)
+{
+    if (name == QLatin1String("resumed"))
+        return SessionEvent::Kind::Resumed;
+    return std::nullopt;
+}
+
+QList<PointSourceGroup> pointSources(const VerificationSession &session)
+{
+    QList<PointSourceGroup> groups;
+    for (const VerificationPoint &p : session.points) {
+        PointSourceGroup key;
+        key.source = p.source;
+        if (p.source == PointSource::Program) {
+            key.programSlot = p.programSlot;
+            key.programName = p.programName;
+        } else if (p.source == PointSource::Unknown) {
+            key.programSlot = session.programSlot;
+            key.programName = session.programName;
+        }
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const PointSourceGroup &g) {
+            return g.source == key.source && g.programSlot == key.programSlot
+                && g.programName == key.programName;
+        });
+        if (same == groups.end()) {
+            groups.append(key);
+            same = groups.end() - 1;
+        }
+        same->numbers.append(p.number);
+    }
+    return groups;
 }
 
 void takeReference(VerificationSession &session, const unsigned char *image)

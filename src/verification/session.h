@@ -16,6 +16,15 @@ enum class SessionState { Open, Finished, Abandoned, Withdrawn };
 QString stateName(SessionState state);
 std::optional<SessionState> stateFromName(const QString &name);
 
+// Where the reference's nominal came from: a stored program of the
+// instrument, or a value applied on its resistance entry page. Points
+// recorded before the source was kept have none.
+enum class PointSource { Unknown, Program, Entry };
+
+// "program", "entry", or empty for Unknown: the store's `source` column.
+QString sourceName(PointSource source);
+PointSource sourceFromName(const QString &name);
+
 // One reading of the UUT against the nominal the reference presented.
 struct VerificationPoint
 {
@@ -25,12 +34,39 @@ struct VerificationPoint
     QString readingText; // as typed
     int readingUnitPower = 6; // 3 kOhm, 6 MOhm, 9 GOhm, 12 TOhm
     double readingOhms = 0;
-    double errorPercent = 0; // of the nominal
-    double limitPercent = 0; // of the nominal
+    // Of the nominal: the nearest doubles to the exact decimal values
+    // (Tolerance::Result), so that they print as decided.
+    double errorPercent = 0;
+    double limitPercent = 0;
     bool pass = false;
+    // The program slot (1 to 10) and name the nominal came from.
+    PointSource source = PointSource::Unknown;
+    int programSlot = 0;
+    QString programName;
     bool struck = false; // struck out: kept, left out of the verdict
+    // Who struck it out, when and why.
+    QDateTime struckUtc;
+    QString struckReason;
+    QString struckBy;
     QDateTime takenUtc;
 };
+
+// Something that happened to an open session besides its points, kept in
+// its record: so far, taking it up again after the program that recorded it
+// ended without closing it.
+struct SessionEvent
+{
+    enum class Kind { Resumed };
+    static constexpr int MaxDetailLength = 500;
+
+    int number = 0; // from 1 within its session; the store assigns it
+    Kind kind = Kind::Resumed;
+    QDateTime atUtc;
+    QString detail; // who took it up, where
+};
+
+QString eventKindName(SessionEvent::Kind kind);
+std::optional<SessionEvent::Kind> eventKindFromName(const QString &name);
 
 // The session as the store keeps it. Numbers the operator types
 // (temperature, humidity, tolerance, uncertainty) are kept as typed.
@@ -43,7 +79,10 @@ struct VerificationSession
     QDateTime startedUtc;
     QDateTime finishedUtc; // finished or abandoned; invalid while open
     QString operatorName;
+    // The laboratory as the settings named it when the session started; no
+    // address for sessions recorded before the address was kept.
     QString labName;
+    std::optional<QString> labAddress;
     QString uutModel;
     QString uutSerial;
     QString customer;
@@ -55,7 +94,8 @@ struct VerificationSession
     QString vrcDesignation;
     QString vrcFirmware;
     quint32 vrcImageSum = 0; // imageByteSum() of its settings image, as its backups carry it
-    // The method: a program slot (1 to 10) and its name, or none ("manual").
+    // The method: the first program slot (1 to 10) a point came from and its
+    // name, or none ("manual"); each point names its own source.
     int programSlot = 0;
     QString programName;
     QString tolerancePercent; // p of ±(p % of reading + n digits)
@@ -65,9 +105,22 @@ struct VerificationSession
     QDateTime withdrawnUtc;
     QString withdrawalReason;
     QList<VerificationPoint> points;
+    QList<SessionEvent> events;
 
     bool isManual() const { return programSlot == 0; }
 };
+
+// The programs and the entry page that gave a session's points, in the order
+// they first did, each with the numbers of its points. Points of unknown
+// source count under the session's method.
+struct PointSourceGroup
+{
+    PointSource source = PointSource::Unknown;
+    int programSlot = 0;
+    QString programName;
+    QList<int> numbers;
+};
+QList<PointSourceGroup> pointSources(const VerificationSession &session);
 
 // Fills the reference fields from the connected instrument's settings image.
 void takeReference(VerificationSession &session, const unsigned char *image);

@@ -73,17 +73,41 @@ QList<QVariant> sessionValues(const VerificationSession &s)
             textValue(s.uncertaintyPercent),
             textValue(s.decisionRule),
             withdrawn ? timeValue(s.withdrawnUtc) : noText,
-            withdrawn ? textValue(s.withdrawalReason) : noText};
+            withdrawn ? textValue(s.withdrawalReason) : noText,
+            s.labAddress ? textValue(*s.labAddress) : noText};
 }
 
 QList<QVariant> pointValues(const QString &sessionId, const VerificationPoint &p)
 {
-    const QVariant voltage
-        = p.voltageV ? QVariant(*p.voltageV) : QVariant(QMetaType::fromType<int>());
-    return {QVariant(sessionId),      QVariant(p.number),         voltage,
-            QVariant(p.nominal10k),   textValue(p.readingText),   QVariant(p.readingUnitPower),
-            QVariant(p.readingOhms),  QVariant(p.errorPercent),   QVariant(p.limitPercent),
-            QVariant(p.pass ? 1 : 0), QVariant(p.struck ? 1 : 0), QVariant(timeText(p.takenUtc))};
+    const QVariant noNumber(QMetaType::fromType<int>());
+    const QVariant noText(QMetaType::fromType<QString>());
+    const QVariant voltage = p.voltageV ? QVariant(*p.voltageV) : noNumber;
+    const bool program = p.source == PointSource::Program;
+    const bool struck = p.struck && p.struckUtc.isValid();
+    return {QVariant(sessionId),
+            QVariant(p.number),
+            voltage,
+            QVariant(p.nominal10k),
+            textValue(p.readingText),
+            QVariant(p.readingUnitPower),
+            QVariant(p.readingOhms),
+            QVariant(p.errorPercent),
+            QVariant(p.limitPercent),
+            QVariant(p.pass ? 1 : 0),
+            QVariant(p.struck ? 1 : 0),
+            QVariant(timeText(p.takenUtc)),
+            p.source == PointSource::Unknown ? noText : QVariant(sourceName(p.source)),
+            program ? QVariant(p.programSlot) : noNumber,
+            program ? textValue(p.programName) : noText,
+            struck ? timeValue(p.struckUtc) : noText,
+            struck ? textValue(p.struckReason) : noText,
+            struck ? textValue(p.struckBy) : noText};
+}
+
+QList<QVariant> eventValues(const QString &sessionId, const SessionEvent &e)
+{
+    return {QVariant(sessionId), QVariant(e.number), QVariant(eventKindName(e.kind)),
+            QVariant(timeText(e.atUtc)), textValue(e.detail)};
 }
 
 VerificationSession sessionFrom(const QSqlQuery &q, int first)
@@ -115,6 +139,9 @@ VerificationSession sessionFrom(const QSqlQuery &q, int first)
     s.decisionRule = q.value(c++).toString();
     s.withdrawnUtc = timeFrom(q.value(c++));
     s.withdrawalReason = q.value(c++).toString();
+    const QVariant address = q.value(c++);
+    if (!address.isNull())
+        s.labAddress = address.toString();
     return s;
 }
 
@@ -135,7 +162,24 @@ VerificationPoint pointFrom(const QSqlQuery &q)
     p.pass = q.value(c++).toInt() != 0;
     p.struck = q.value(c++).toInt() != 0;
     p.takenUtc = timeFrom(q.value(c++));
+    p.source = sourceFromName(q.value(c++).toString());
+    p.programSlot = q.value(c++).toInt();
+    p.programName = q.value(c++).toString();
+    p.struckUtc = timeFrom(q.value(c++));
+    p.struckReason = q.value(c++).toString();
+    p.struckBy = q.value(c++).toString();
     return p;
+}
+
+SessionEvent eventFrom(const QSqlQuery &q)
+{
+    SessionEvent e;
+    int c = 1; // session_id
+    e.number = q.value(c++).toInt();
+    e.kind = eventKindFromName(q.value(c++).toString()).value_or(SessionEvent::Kind::Resumed);
+    e.atUtc = timeFrom(q.value(c++));
+    e.detail = q.value(c++).toString();
+    return e;
 }
 
 SessionVerdict verdictFrom(const QVariant &v)

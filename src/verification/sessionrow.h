@@ -31,11 +31,15 @@ QString placeholders(int count);
 QList<QVariant> sessionValues(const VerificationSession &s);
 // The values of ResultsSchema::PointColumns for a point of the session `sessionId`.
 QList<QVariant> pointValues(const QString &sessionId, const VerificationPoint &p);
+// The values of ResultsSchema::EventColumns.
+QList<QVariant> eventValues(const QString &sessionId, const SessionEvent &e);
 
 // A row whose columns, from `first`, are the id and then SessionColumns.
 VerificationSession sessionFrom(const QSqlQuery &q, int first = 0);
 // A row whose columns are PointColumns.
 VerificationPoint pointFrom(const QSqlQuery &q);
+// A row whose columns are EventColumns.
+SessionEvent eventFrom(const QSqlQuery &q);
 // 'pass', 'fail' or anything else (NULL): the verdict column of a list.
 SessionVerdict verdictFrom(const QVariant &v);
 

@@ -13,10 +13,19 @@ namespace Tolerance {
 struct Result
 {
     bool valid;
-    double errorPercent; // (reading - nominal) / nominal x 100
-    double limitPercent; // limit / nominal x 100
+    // (reading - nominal) / nominal x 100 and limit / nominal x 100 as
+    // decimal text, exact to PercentDecimals places (rounded half away from
+    // zero beyond them), and the nearest doubles to those texts.
+    QString errorDecimal;
+    QString limitDecimal;
+    double errorPercent;
+    double limitPercent;
     bool pass; // |reading - nominal| <= limit, decided exactly
 };
+
+// Decimal places of the percentages: every error and limit whose exact
+// value has no more is kept exactly.
+inline constexpr int PercentDecimals = 12;
 
 // Bounds that keep the exact decision within 128-bit integers; beyond them a
 // result is not valid.

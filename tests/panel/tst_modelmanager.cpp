@@ -406,7 +406,7 @@ private slots:
 
         // Byte 27 is outside the sum; +1 and -1 on two bytes cancel out.
         panel.rig.transport.tamperReplies(Protocol::StatusReportId,
-                                          [](uchar *r, int) { r[St::SummedBytes] ^= 0xFF; });
+                                          [](uchar *r, int) { r[St::ComparedBytes] ^= 0xFF; });
         panel.manager->run();
         panel.rig.transport.clearFaults();
         panel.rig.transport.tamperReplies(Protocol::StatusReportId, [](uchar *r, int) {

@@ -465,33 +465,6 @@ private slots:
     }
 };
 
-class TestStatusReporter : public QObject
-{
-    Q_OBJECT
-private slots:
-    void changeWhoseSumCancelsOutStillChangesTheSum()
-    {
-        StatusReporter reporter;
-        PanelState state;
-        state.mode = PanelState::Working;
-        state.programPhase = 2;
-        state.resistanceIndex = 1;
-        unsigned char first[Protocol::StatusLength], again[Protocol::StatusLength],
-            changed[Protocol::StatusLength];
-        reporter.write(state, first);
-        reporter.write(state, again);
-        QCOMPARE(QByteArray(reinterpret_cast<char *>(again), Protocol::StatusLength),
-                 QByteArray(reinterpret_cast<char *>(first), Protocol::StatusLength));
-
-        state.programPhase = 3; // +1
-        state.resistanceIndex = 0; // -1
-        reporter.write(state, changed);
-        QVERIFY(Protocol::Status::byteSum(changed) != Protocol::Status::byteSum(first));
-        QCOMPARE(changed[Protocol::Status::ProgramPhase], 3);
-    }
-};
-
 VRC_TEST(TestDisplayNumberEntry)
-VRC_TEST(TestStatusReporter)
 VRC_TEST(TestFrontPanel)
 #include "tst_frontpanel.moc"

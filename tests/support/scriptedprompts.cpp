@@ -65,3 +65,15 @@ bool ScriptedPrompts::password(QWidget *, const QString &title, const QString &l
         *entry = passwords.isEmpty() ? QString() : passwords.takeFirst();
     return accepted;
 }
+
+bool ScriptedPrompts::text(QWidget *, const QString &title, const QString &label, int maxLength,
+                           QString *entry)
+{
+    show("text", title, label);
+    if (texts.isEmpty())
+        return false;
+    const QString typed = texts.takeFirst().left(maxLength);
+    if (entry)
+        *entry = typed;
+    return true;
+}

@@ -25,6 +25,7 @@ public:
     QList<bool> answers; // for question, confirm and password, in order; default false
     QStringList fileNames; // for the file dialogs, in order; default cancelled
     QStringList passwords; // entries for accepted password prompts
+    QStringList texts; // entries for text prompts, in order; none left: cancelled
     // Runs while a box is "open", as a nested event loop would let timers run.
     std::function<void()> whileOpen;
 
@@ -36,6 +37,8 @@ public:
     QString openFileName(QWidget *, const QString &caption, const QString &filter) override;
     QString saveFileName(QWidget *, const QString &caption, const QString &filter) override;
     bool password(QWidget *, const QString &title, const QString &label, QString *entry) override;
+    bool text(QWidget *, const QString &title, const QString &label, int maxLength,
+              QString *entry) override;
 
 private:
     void show(const char *kind, const QString &title, const QString &text);
