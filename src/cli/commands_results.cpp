@@ -5,7 +5,6 @@
 #include "cli/resultslookup.h"
 
 #include "labsync/outboxpusher.h"
-#include "verification/decimaltext.h"
 #include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
@@ -13,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -82,13 +82,15 @@ QJsonValue verdictJson(SessionVerdict v)
 // A number the operator typed ("21,5", "-3"), or null when none was.
 QJsonValue typedNumber(const QString &text)
 {
-    static constexpr int MaxLength = 18;
-    const bool negative = text.startsWith(u'-');
-    const std::optional<DecimalText> d = readDecimal(negative ? text.mid(1) : text, MaxLength);
-    if (!d)
-        return QJsonValue();
-    const double value = decimalValue(*d);
-    return negative ? -value : value;
+    const QString number = PointText::typedDecimal(text);
+    return number.isEmpty() ? QJsonValue() : QJsonValue(QLocale::c().toDouble(number));
+}
+
+// A percentage as decided: the double nearest to its decimal, which JSON
+// writes in the fewest digits that read back as it.
+QJsonValue percentJson(double percent)
+{
+    return QLocale::c().toDouble(PointText::percentDecimal(percent));
 }
 
 QJsonObject sessionJson(const VerificationSession &s, SessionVerdict verdict)
@@ -106,15 +108,24 @@ QJsonObject sessionJson(const VerificationSession &s, SessionVerdict verdict)
 
 QJsonObject pointJson(const VerificationPoint &p)
 {
+    const bool program = p.source == PointSource::Program;
     return {{"number", p.number},
             {"voltageV", p.voltageV ? QJsonValue(*p.voltageV) : QJsonValue()},
             {"nominal10k", p.nominal10k},
             {"reading", p.readingText},
+            {"readingValue", typedNumber(p.readingText)},
             {"unitPower", p.readingUnitPower},
-            {"errorPercent", p.errorPercent},
-            {"limitPercent", p.limitPercent},
+            {"errorPercent", percentJson(p.errorPercent)},
+            {"limitPercent", percentJson(p.limitPercent)},
             {"pass", p.pass},
+            {"source", p.source == PointSource::Unknown ? QJsonValue() : sourceName(p.source)},
+            {"programSlot", program ? QJsonValue(p.programSlot) : QJsonValue()},
+            {"programName", program ? QJsonValue(p.programName) : QJsonValue()},
             {"struck", p.struck},
+            {"struckUtc", timeJson(p.struckUtc)},
+            {"struckBy", p.struck && p.struckUtc.isValid() ? QJsonValue(p.struckBy) : QJsonValue()},
+            {"struckReason",
+             p.struck && p.struckUtc.isValid() ? QJsonValue(p.struckReason) : QJsonValue()},
             {"takenUtc", timeJson(p.takenUtc)}};
 }
 
@@ -123,11 +134,18 @@ QJsonObject wholeSessionJson(const VerificationSession &s)
     QJsonObject o = sessionJson(s, sessionVerdict(s));
     o.insert(QStringLiteral("operator"), s.operatorName);
     o.insert(QStringLiteral("lab"), s.labName);
+    o.insert(QStringLiteral("labAddress"), s.labAddress ? QJsonValue(*s.labAddress) : QJsonValue());
     o.insert(QStringLiteral("temperatureC"), typedNumber(s.temperatureC));
     o.insert(QStringLiteral("humidityPercent"), typedNumber(s.humidityPercent));
     o.insert(QStringLiteral("tolerancePercent"), typedNumber(s.tolerancePercent));
     o.insert(QStringLiteral("toleranceDigits"), s.toleranceDigits);
     o.insert(QStringLiteral("uncertaintyPercent"), typedNumber(s.uncertaintyPercent));
+    // The numbers exactly as typed, each in a field of its own.
+    o.insert(QStringLiteral("typed"),
+             QJsonObject {{"temperatureC", s.temperatureC},
+                          {"humidityPercent", s.humidityPercent},
+                          {"tolerancePercent", s.tolerancePercent},
+                          {"uncertaintyPercent", s.uncertaintyPercent}});
     o.insert(QStringLiteral("decisionRule"), s.decisionRule);
     o.insert(QStringLiteral("programSlot"),
              s.isManual() ? QJsonValue() : QJsonValue(s.programSlot));
@@ -142,6 +160,13 @@ QJsonObject wholeSessionJson(const VerificationSession &s)
                           {"type", s.vrcDesignation},
                           {"firmware", s.vrcFirmware},
                           {"imageSum", qint64(s.vrcImageSum)}});
+    QJsonArray events;
+    for (const SessionEvent &e : s.events)
+        events.append(QJsonObject {{"number", e.number},
+                                   {"kind", eventKindName(e.kind)},
+                                   {"atUtc", timeJson(e.atUtc)},
+                                   {"detail", e.detail}});
+    o.insert(QStringLiteral("events"), events);
     QJsonArray points;
     for (const VerificationPoint &p : s.points)
         points.append(pointJson(p));
@@ -232,6 +257,27 @@ void printListRow(QTextStream &out, const SessionSummary &row, bool lab)
     out << listLine(cells) << '\n';
 }
 
+// The program (or the entry page) each run of points came from.
+QString methodText(const VerificationSession &s)
+{
+    QStringList parts;
+    for (const PointSourceGroup &g : pointSources(s)) {
+        QStringList numbers;
+        for (int n : g.numbers)
+            numbers << QString::number(n);
+        const QString which = g.source == PointSource::Entry ? QStringLiteral("entry page")
+            : g.programSlot == 0
+            ? QStringLiteral("manual")
+            : QStringLiteral("program P%1 \"%2\"").arg(g.programSlot).arg(shown(g.programName));
+        parts << QStringLiteral("%1 (points %2)").arg(which, numbers.join(u','));
+    }
+    if (parts.isEmpty())
+        return s.isManual()
+            ? QStringLiteral("manual")
+            : QStringLiteral("program P%1 \"%2\"").arg(s.programSlot).arg(shown(s.programName));
+    return parts.join(QStringLiteral("; "));
+}
+
 void printSession(QTextStream &out, const VerificationSession &s)
 {
     const QString time = QStringLiteral("yyyy-MM-dd HH:mm:ss");
@@ -249,6 +295,7 @@ void printSession(QTextStream &out, const VerificationSession &s)
           QStringLiteral("%1, serial number %2").arg(orNone(s.uutModel), orNone(s.uutSerial)));
     field("Customer", orNone(s.customer));
     field("Laboratory", orNone(s.labName));
+    field("Address", s.labAddress ? orNone(*s.labAddress) : QStringLiteral("not recorded"));
     field("Operator", orNone(s.operatorName));
     field("Started", localTime(s.startedUtc, time));
     field("Ended", localTime(s.finishedUtc, time));
@@ -261,10 +308,10 @@ void printSession(QTextStream &out, const VerificationSession &s)
     field("Humidity",
           s.humidityPercent.isEmpty() ? QStringLiteral("-")
                                       : shown(s.humidityPercent) + QStringLiteral(" %"));
-    field("Method",
-          s.isManual()
-              ? QStringLiteral("manual")
-              : QStringLiteral("program P%1 \"%2\"").arg(s.programSlot).arg(shown(s.programName)));
+    field("Method", methodText(s));
+    for (const SessionEvent &e : s.events)
+        field("Taken up again",
+              localTime(e.atUtc, time) + QStringLiteral(" (") + shown(e.detail) + u')');
     field("Tolerance",
           QStringLiteral("±(%1 % of reading + %2 digits)")
               .arg(shown(s.tolerancePercent))
@@ -300,6 +347,12 @@ void printSession(QTextStream &out, const VerificationSession &s)
              QStringLiteral("±") + PointText::percentText(p.limitPercent, false),
              p.struck ? QStringLiteral("struck out (%1)").arg(result) : result})
             << '\n';
+    }
+    for (const VerificationPoint &p : s.points) {
+        if (p.struck && p.struckUtc.isValid())
+            out << QStringLiteral("Point %1 struck out %2 by %3: %4\n")
+                       .arg(QString::number(p.number), localTime(p.struckUtc, time),
+                            orNone(p.struckBy), orNone(p.struckReason));
     }
 }
 

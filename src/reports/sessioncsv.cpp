@@ -49,7 +49,7 @@ QString readingText(const QString &typed)
 QString typedNumber(const QString &typed)
 {
     const QString number = PointText::typedDecimal(typed);
-    return number == typed ? typedText(typed) : number;
+    return number.isEmpty() ? typedText(typed) : number;
 }
 
 QString sourceText(const VerificationPoint &p)

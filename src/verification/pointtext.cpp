@@ -93,7 +93,7 @@ QString typedDecimal(const QString &typed)
     const QString text = typed.trimmed();
     const bool negative = text.startsWith(u'-');
     if (!readDecimal(negative ? text.mid(1) : text, MaxLength))
-        return typed;
+        return QString();
     QString out = QString(text).replace(u',', u'.');
     if (out.startsWith(u'.') || out.startsWith(QLatin1String("-.")))
         out.insert(negative ? 1 : 0, u'0');

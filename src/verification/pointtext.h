@@ -37,8 +37,9 @@ QString percentText(double percent, bool withSign);
 // trailing zeros, no binary noise: -2.9, not -2.9000000000000004).
 QString percentDecimal(double percent);
 
-// A number the operator typed ("21,5", "-3", "0.5"), with a decimal point
-// whatever separator was typed; the text unchanged when it is not a number.
+// A number the operator typed ("21,5", "-3", ",5"), with a decimal point
+// whatever separator was typed ("21.5", "-3", "0.5"); empty when it is not
+// a plain decimal number.
 QString typedDecimal(const QString &typed);
 
 } // namespace PointText
