@@ -313,12 +313,13 @@ QStringList fourthVersion()
             + abort("a finished, abandoned or withdrawn session is never changed, "
                     "except that a finished one may be withdrawn with a reason")
             + QStringLiteral(" END"),
-        // A point arrives whole, with its source, and not yet struck out.
+        // A point is struck out only after it was recorded, and a program
+        // names its slot.
         QStringLiteral("CREATE TRIGGER points_insert_whole BEFORE INSERT ON points"
-                       " WHEN NEW.source IS NULL OR NEW.struck <> 0 OR NEW.struck_utc IS NOT NULL"
+                       " WHEN NEW.struck <> 0 OR NEW.struck_utc IS NOT NULL"
                        " OR NEW.struck_reason IS NOT NULL OR NEW.struck_by IS NOT NULL"
-                       " OR (NEW.source = 'program') <> (NEW.program_slot IS NOT NULL) BEGIN ")
-            + abort("a point is recorded with its source, and struck out only afterwards")
+                       " OR (NEW.source IS 'program') <> (NEW.program_slot IS NOT NULL) BEGIN ")
+            + abort("a point is recorded whole with its source, and struck out only afterwards")
             + QStringLiteral(" END"),
         // Striking out says when, by whom and why.
         QStringLiteral("DROP TRIGGER points_open_update"),

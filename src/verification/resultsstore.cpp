@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <atomic>
 
@@ -57,6 +58,31 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, QSqlError *error)
         return QVariant();
     }
     return q.value(0);
+}
+
+bool inUse(const QString &path)
+{
+    return QFileInfo::exists(path + QLatin1String("-wal"))
+        || QFileInfo::exists(path + QLatin1String("-shm"));
+}
+
+// Points `db` at `path` to be read only, or read as immutable: then nothing
+// is made beside the file, and nothing is locked, which only a file that no
+// program has open may be read so (no log beside it).
+void readOnly(QSqlDatabase &db, const QString &path, int busyTimeoutMs, bool immutable)
+{
+    if (!immutable) {
+        db.setDatabaseName(path);
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        return;
+    }
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("immutable=1"));
+    db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI;"
+                                        "QSQLITE_BUSY_TIMEOUT=%1")
+                             .arg(busyTimeoutMs));
 }
 
 } // namespace
@@ -188,11 +214,17 @@ bool ResultsStore::open(const QString &path, Mode mode)
                     tr("Qt's SQLite driver is not installed (Debian package "
                        "libqt6sql6-sqlite)."));
     }
-    m_db.setDatabaseName(path);
-    m_db.setConnectOptions(
-        QStringLiteral("%1QSQLITE_BUSY_TIMEOUT=%2")
-            .arg(mode == Mode::ReadOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") : QString())
-            .arg(m_busyTimeoutMs));
+    if (mode == Mode::ReadOnly) {
+        // In a folder nobody may write to (an archive), a database in
+        // write-ahead mode cannot be read the usual way, for want of the index
+        // file beside it; no program can write to it there, so it is read as
+        // immutable.
+        const bool archived = !inUse(path) && !QFileInfo(info.absolutePath()).isWritable();
+        readOnly(m_db, path, m_busyTimeoutMs, archived);
+    } else {
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
+    }
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
         close();
@@ -230,9 +262,8 @@ std::optional<FileHeader> inspect(const QString &path, int busyTimeoutMs, QSqlEr
     const QString name = newConnectionName();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+        // Only the header and the schema are read: nothing is left beside the file.
+        readOnly(db, path, busyTimeoutMs, !inUse(path));
         if (!db.open()) {
             *error = db.lastError();
         } else {

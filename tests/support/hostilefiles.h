@@ -25,6 +25,9 @@ bool makeFifo(const QString &path);
 QString devicePath();
 // A full disk for a child process alone: no file it writes may grow past `bytes`.
 void fillTheDiskFor(QProcess &process, qint64 bytes);
+// Runs the child as a user whom file permissions bind: this one, or
+// "nobody" when this process is root; false where there is none (Windows).
+bool runUnprivileged(QProcess &process);
 
 } // namespace HostileFiles
 

@@ -36,6 +36,18 @@ bool makeFifo(const QString &path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
+bool runUnprivileged(QProcess &process)
+{
+    if (::geteuid() != 0)
+        return true;
+    process.setChildProcessModifier([] {
+        constexpr uid_t Nobody = 65534;
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(126);
+    });
+    return true;
+}
+
 void fillTheDiskFor(QProcess &process, qint64 bytes)
 {
     process.setChildProcessModifier([limit = rlim_t(bytes)] {

@@ -32,6 +32,11 @@ bool makeFifo(const QString &)
 
 void fillTheDiskFor(QProcess &, qint64) { }
 
+bool runUnprivileged(QProcess &)
+{
+    return false;
+}
+
 } // namespace HostileFiles
 
 struct FileSizeLimit::Saved

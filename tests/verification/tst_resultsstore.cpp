@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,6 +48,16 @@ VerificationPoint samplePoint(const VerificationSession &s, const QString &readi
                               std::optional<int> voltage = 1000, qint64 nominal = 1000)
 {
     return *evaluatePoint(s, voltage, nominal, reading, 6, Start.addSecs(60));
+}
+
+// The one open session of a store with its points and events, or none.
+std::optional<VerificationSession> theOpenSession(ResultsStore &store)
+{
+    QList<VerificationSession> open;
+    std::optional<VerificationSession> whole;
+    if (store.openSessions(open) && open.size() == 1)
+        store.loadSession(open.first().id, whole);
+    return whole;
 }
 
 QByteArray fileBytes(const QString &path)
@@ -203,7 +214,10 @@ bool buildHistory(ResultsStore &store)
             VerificationPoint p = samplePoint(s, reading);
             ok = ok && store.recordPoint(s.id, p);
         }
-        ok = ok && (e.struck == 0 || store.strikePoint(s.id, e.struck));
+        ok = ok
+            && (e.struck == 0
+                || store.strikePoint(s.id, e.struck, QStringLiteral("misread"),
+                                     QStringLiteral("Ivanova"), s.startedUtc.addSecs(300)));
         const QString end = QLatin1String(e.end);
         const QDateTime when = s.startedUtc.addSecs(600);
         if (end == QLatin1String("abandon"))
@@ -258,8 +272,7 @@ private slots:
         store.close();
 
         QVERIFY(store.open(m_path));
-        std::optional<VerificationSession> back;
-        QVERIFY(store.findOpenSession(back));
+        std::optional<VerificationSession> back = theOpenSession(store);
         QVERIFY(back);
         s.points = {first, second};
         const VerificationSession &b = *back;
@@ -321,7 +334,8 @@ private slots:
         qputenv("XDG_DATA_HOME", saved);
     }
 
-    // Two stores in one process, on one file and on another, each with its own connection.
+    // Two stores in one process, on one file and on another, each with its
+    // own connection; two windows each record a session of their own.
     void storesSideBySide()
     {
         ResultsStore a, b, c;
@@ -332,15 +346,19 @@ private slots:
         QVERIFY(a.startSession(s));
         VerificationPoint p = samplePoint(s, QStringLiteral("10"));
         QVERIFY(b.recordPoint(s.id, p));
-        std::optional<VerificationSession> open;
-        QVERIFY(a.findOpenSession(open));
+        std::optional<VerificationSession> open = theOpenSession(a);
+        QVERIFY(open);
         QCOMPARE(open->points.size(), 1);
-        QVERIFY(c.findOpenSession(open));
-        QVERIFY(!open);
-        // Only one session is open at a time.
-        VerificationSession another = sampleSession();
-        QVERIFY(!b.startSession(another));
-        QVERIFY(b.lastError().contains(QStringLiteral("only one is open")));
+        QVERIFY(!theOpenSession(c));
+        VerificationSession another = sampleSession(QStringLiteral("MG-0043"));
+        another.startedUtc = Start.addSecs(1);
+        QVERIFY2(b.startSession(another), qPrintable(b.lastError()));
+        QList<VerificationSession> both;
+        QVERIFY(a.openSessions(both));
+        QCOMPARE(both.size(), 2);
+        QCOMPARE(both[0].id, s.id); // oldest first
+        QCOMPARE(both[1].id, another.id);
+        QVERIFY(!b.startSession(another)); // never replaced
     }
 
     void olderFilesAreMigrated()
@@ -356,45 +374,6 @@ private slots:
         QVERIFY(store.startSession(s));
         QCOMPARE(RawSql(m_path).rows(QStringLiteral("PRAGMA user_version")),
                  QStringList {QString::number(ResultsSchema::Version)});
-    }
-
-    void refusedFilesAreLeftByteIdentical_data()
-    {
-        QTest::addColumn<QByteArray>("content"); // empty: a database of a newer version
-        QTest::addColumn<QString>("message");
-        QTest::newRow("newer version") << QByteArray() << "newer version";
-        QTest::newRow("not a database") << QByteArray(8192, 'x') << "not a results database";
-    }
-
-    void refusedFilesAreLeftByteIdentical()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, message);
-        if (content.isEmpty()) {
-            {
-                ResultsStore store;
-                QVERIFY(store.open(m_path));
-                VerificationSession s = sampleSession();
-                QVERIFY(store.startSession(s));
-            }
-            QVERIFY(RawSql(m_path).exec(
-                QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version + 1)));
-        } else {
-            QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
-            QFile f(m_path);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
-        }
-        const QByteArray before = fileBytes(m_path);
-        const QStringList filesBefore
-            = QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files);
-        ResultsStore store;
-        QVERIFY(!store.open(m_path));
-        QVERIFY2(store.lastError().contains(message), qPrintable(store.lastError()));
-        QVERIFY(!store.isOpen());
-        QVERIFY(fileBytes(m_path) == before);
-        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files), filesBefore);
-        VerificationSession s = sampleSession();
-        QVERIFY(!store.startSession(s));
     }
 
     // A newer program still running has its version in the log, not yet in the file.
@@ -452,30 +431,70 @@ private slots:
                 .arg(open));
         row("change an open session's reference",
             QStringLiteral("UPDATE sessions SET vrc_serial = 1 WHERE id = %1").arg(open));
+        row("change an open session's tolerance",
+            QStringLiteral("UPDATE sessions SET tolerance_percent = '5' WHERE id = %1").arg(open));
+        row("change an open session's digits",
+            QStringLiteral("UPDATE sessions SET tolerance_digits = 9 WHERE id = %1").arg(open));
+        row("change an open session's uncertainty",
+            QStringLiteral("UPDATE sessions SET uncertainty_percent = '1' WHERE id = %1")
+                .arg(open));
+        row("change an open session's laboratory",
+            QStringLiteral("UPDATE sessions SET lab_name = 'x', lab_address = 'y' WHERE id = %1")
+                .arg(open));
+        row("strike without a reason",
+            QStringLiteral("UPDATE points SET struck = 1, struck_utc = 'now', struck_by = 'x'"
+                           " WHERE session_id = %1 AND number = 2")
+                .arg(open));
+        row("strike without a time",
+            QStringLiteral("UPDATE points SET struck = 1, struck_reason = 'x', struck_by = 'x'"
+                           " WHERE session_id = %1 AND number = 2")
+                .arg(open));
+        row("change a strike's reason",
+            QStringLiteral("UPDATE points SET struck_reason = 'other' WHERE session_id = %1"
+                           " AND number = 1")
+                .arg(open));
+        row("change a point's source",
+            QStringLiteral("UPDATE points SET program_slot = 3 WHERE session_id = %1").arg(open));
+        row("record a point struck out",
+            QStringLiteral("INSERT INTO points (session_id, number, nominal_10k, reading_text,"
+                           " reading_unit_power, reading_ohms, error_percent, limit_percent, pass,"
+                           " struck, taken_utc) VALUES (%1, 9, 1000, '10', 6, 1e7, 0, 1, 1, 1,"
+                           " 'now')")
+                .arg(open));
+        row("delete an event", QStringLiteral("DELETE FROM session_events"));
+        row("change an event", QStringLiteral("UPDATE session_events SET detail = 'x'"));
+        row("add an event to a finished session",
+            QStringLiteral("INSERT INTO session_events VALUES (%1, 1, 'resumed', 'now', 'x')")
+                .arg(closed));
         row("change a finished session's point",
             QStringLiteral("UPDATE points SET reading_text = '1' WHERE session_id = %1")
                 .arg(closed));
         row("strike a finished session's point",
             QStringLiteral("UPDATE points SET struck = 1 WHERE session_id = %1").arg(closed));
         row("add a point to a finished session",
-            QStringLiteral("INSERT INTO points SELECT session_id, 9, voltage_v, nominal_10k,"
+            QStringLiteral("INSERT INTO points (session_id, number, nominal_10k, reading_text,"
+                           " reading_unit_power, reading_ohms, error_percent, limit_percent, pass,"
+                           " struck, taken_utc) SELECT session_id, 9, nominal_10k,"
                            " reading_text, reading_unit_power, reading_ohms, error_percent,"
-                           " limit_percent, pass, struck, taken_utc FROM points"
+                           " limit_percent, pass, 0, taken_utc FROM points"
                            " WHERE session_id = %1")
                 .arg(closed));
         row("replace a session",
             QStringLiteral("INSERT OR REPLACE INTO sessions SELECT * FROM sessions WHERE id = %1")
                 .arg(closed));
         row("replace a point of an open session",
-            QStringLiteral("INSERT OR REPLACE INTO points SELECT session_id, number, voltage_v,"
+            QStringLiteral("INSERT OR REPLACE INTO points (session_id, number, nominal_10k,"
+                           " reading_text, reading_unit_power, reading_ohms, error_percent,"
+                           " limit_percent, pass, struck, taken_utc) SELECT session_id, number,"
                            " nominal_10k, '5', reading_unit_power, reading_ohms, error_percent,"
-                           " limit_percent, pass, struck, taken_utc FROM points"
-                           " WHERE session_id = %1")
+                           " limit_percent, pass, 0, taken_utc FROM points"
+                           " WHERE session_id = %1 AND number = 2")
                 .arg(open));
         row("change an open session's point",
             QStringLiteral("UPDATE points SET pass = 1 - pass WHERE session_id = %1").arg(open));
         row("unstrike a point",
-            QStringLiteral("UPDATE points SET struck = 0 WHERE session_id = %1").arg(open));
+            QStringLiteral("UPDATE points SET struck = 0 WHERE session_id = %1 AND number = 1")
+                .arg(open));
     }
 
     void databaseRefusesChanges()
@@ -491,20 +510,30 @@ private slots:
         VerificationSession open = sampleSession(QStringLiteral("MG-0043"));
         QVERIFY(store.startSession(open));
         QVERIFY(store.recordPoint(open.id, p));
-        QVERIFY(store.strikePoint(open.id, 1));
+        QVERIFY(
+            store.strikePoint(open.id, 1, QStringLiteral("misread"), QStringLiteral("Ivanova")));
+        VerificationPoint second = samplePoint(open, QStringLiteral("10"));
+        QVERIFY(store.recordPoint(open.id, second));
+        SessionEvent resumed;
+        resumed.detail = QStringLiteral("taken up by vrc-panel on bench-3");
+        QVERIFY(store.addEvent(open.id, resumed));
 
         RawSql raw(m_path);
         const QString dump = QStringLiteral("SELECT * FROM sessions ORDER BY id");
         const QString dumpPoints
             = QStringLiteral("SELECT * FROM points ORDER BY session_id, number");
+        const QString dumpEvents = QStringLiteral("SELECT * FROM session_events");
         const QStringList sessionsBefore = raw.rows(dump);
         const QStringList pointsBefore = raw.rows(dumpPoints);
+        const QStringList eventsBefore = raw.rows(dumpEvents);
         QCOMPARE(sessionsBefore.size(), 2);
+        QCOMPARE(eventsBefore.size(), 1);
         QString error;
         QVERIFY2(!raw.exec(sql, &error), "the statement went through");
         QVERIFY2(!error.isEmpty(), qPrintable(error));
         QCOMPARE(raw.rows(dump), sessionsBefore);
         QCOMPARE(raw.rows(dumpPoints), pointsBefore);
+        QCOMPARE(raw.rows(dumpEvents), eventsBefore);
     }
 
     // The one change a closed session admits.
@@ -552,26 +581,33 @@ private slots:
             VerificationPoint p = samplePoint(s, QLatin1String(reading));
             QVERIFY(store.recordPoint(s.id, p));
         }
-        std::optional<VerificationSession> back;
-        QVERIFY(store.findOpenSession(back));
+        std::optional<VerificationSession> back = theOpenSession(store);
         QCOMPARE(verdict(back->points), Verdict::Fail);
-        QVERIFY(store.strikePoint(s.id, 2));
-        QVERIFY(!store.strikePoint(s.id, 2));
-        QVERIFY(!store.strikePoint(s.id, 4));
-        QVERIFY(store.findOpenSession(back));
+        const QString why = QStringLiteral("range switched while reading");
+        const QString by = QStringLiteral("Ivanova");
+        const QDateTime when = Start.addSecs(200);
+        QVERIFY(!store.strikePoint(s.id, 2, QStringLiteral("  "), by, when)); // no reason
+        QVERIFY(store.lastError().contains(QStringLiteral("reason")));
+        QVERIFY2(store.strikePoint(s.id, 2, why, by, when), qPrintable(store.lastError()));
+        QVERIFY(!store.strikePoint(s.id, 2, why, by, when));
+        QVERIFY(!store.strikePoint(s.id, 4, why, by, when));
+        back = theOpenSession(store);
         QCOMPARE(back->points.size(), 3);
         QVERIFY(back->points[1].struck);
+        QCOMPARE(back->points[1].struckReason, why);
+        QCOMPARE(back->points[1].struckBy, by);
+        QCOMPARE(back->points[1].struckUtc, when);
+        QVERIFY(!back->points[0].struckUtc.isValid());
         QCOMPARE(verdict(back->points), Verdict::Pass);
         QVERIFY(store.setMethod(s.id, 0, QString()));
         QVERIFY(!store.setMethod(s.id, 11, QStringLiteral("P11")));
         QVERIFY(store.loadSession(s.id, back));
         QVERIFY(back->isManual());
         QVERIFY(store.abandonSession(s.id, Start.addSecs(60)));
-        QVERIFY(!store.strikePoint(s.id, 1));
+        QVERIFY(!store.strikePoint(s.id, 1, why, by, when));
         VerificationPoint late = samplePoint(s, QStringLiteral("10"));
         QVERIFY(!store.recordPoint(s.id, late));
-        QVERIFY(store.findOpenSession(back));
-        QVERIFY(!back);
+        QVERIFY(!theOpenSession(store));
     }
 
     void historyOfAUut()
@@ -730,40 +766,45 @@ private slots:
     }
 
     // A database of the first version, as the program before wrote it, gains
-    // the indexes of the history and keeps its sessions.
+    // the indexes of the history, the outbox and the record's later columns,
+    // and keeps its sessions.
     void versionOneDatabaseIsMigrated()
     {
         QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
-        QUuid id;
+        const QString finished = QStringLiteral("1a2b3c4d-0000-4000-8000-000000000001");
+        const QString open = QStringLiteral("1a2b3c4d-0000-4000-8000-000000000002");
         {
             RawSql raw(m_path);
             for (const QString &sql : ResultsSchema::migration(1))
                 QVERIFY2(raw.exec(sql), qPrintable(sql));
+            // The first version kept one session open at a time.
+            for (const QString &id : {finished, open}) {
+                QVERIFY(raw.exec(
+                    QStringLiteral(
+                        "INSERT INTO sessions VALUES ('%1', 'open', '2026-03-02T09:30:00.000Z',"
+                        " NULL, 'Ivanova', 'Lab 3', 'ES0202', 'MG-1', 'Energo', '21,5', '48', 7,"
+                        " 1, 'VRC-R1', '2.63', 99, 'program', 5, 'HV', '1.5', 2, '0.05',"
+                        " 'simple acceptance', NULL, NULL)")
+                        .arg(id)));
+                QVERIFY(raw.exec(QStringLiteral("INSERT INTO points VALUES ('%1', 1, 1000, 1000,"
+                                                "'13', 6, 13000000, 30, 1.52, 0, 0,"
+                                                " '2026-03-02T09:31:00.000Z')")
+                                     .arg(id)));
+                if (id == finished)
+                    QVERIFY(raw.exec(QStringLiteral("UPDATE sessions SET state = 'finished',"
+                                                    " finished_utc = '2026-03-02T09:40:00.000Z'"
+                                                    " WHERE id = '%1'")
+                                         .arg(id)));
+            }
             QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 1")));
             QVERIFY(raw.exec(QStringLiteral("PRAGMA journal_mode = WAL")));
         }
+        // Only the program that records brings a database up to date.
         {
-            // The store of this version writes the session; the file is then
-            // put back to version 1 without the new indexes.
-            ResultsStore store;
-            QVERIFY(store.open(m_path));
-            VerificationSession s = sampleSession();
-            QVERIFY(store.startSession(s));
-            VerificationPoint p = samplePoint(s, QStringLiteral("13"));
-            QVERIFY(store.recordPoint(s.id, p));
-            QVERIFY(store.finishSession(s.id, Start.addSecs(60)));
-            id = s.id;
-        }
-        {
-            RawSql raw(m_path);
-            for (const char *index :
-                 {"sessions_by_start", "sessions_by_customer", "points_by_verdict"})
-                QVERIFY(raw.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index))));
-            QVERIFY(raw.exec(QStringLiteral("DROP INDEX sessions_by_uut")));
-            QVERIFY(raw.exec(QStringLiteral(
-                "CREATE INDEX sessions_by_uut ON sessions (uut_serial, started_utc)")));
-            QVERIFY(raw.exec(QStringLiteral("DROP TABLE outbox")));
-            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 1")));
+            ResultsStore reader;
+            QVERIFY(!reader.open(m_path, ResultsStore::Mode::ReadOnly));
+            QVERIFY2(reader.lastError().contains(QStringLiteral("older version")),
+                     qPrintable(reader.lastError()));
         }
 
         ResultsStore store;
@@ -773,18 +814,31 @@ private slots:
                  QStringList {QString::number(ResultsSchema::Version)});
         QCOMPARE(raw.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"
                                          " AND name NOT LIKE 'sqlite_%' ORDER BY name")),
-                 QStringList({"one_open_session", "outbox_by_session", "outbox_waiting",
+                 QStringList({"open_sessions", "outbox_by_session", "outbox_waiting",
                               "points_by_verdict", "sessions_by_customer", "sessions_by_start",
                               "sessions_by_uut"}));
         // A session closed before the outbox is queued by the migration.
         QCOMPARE(raw.rows(QStringLiteral("SELECT kind, session_id FROM outbox")),
-                 QStringList {QStringLiteral("session|") + id.toString(QUuid::WithoutBraces)});
+                 QStringList {QStringLiteral("session|") + finished});
         QList<SessionSummary> page;
         QVERIFY(store.listSessions({}, std::nullopt, 10, page));
-        QCOMPARE(page.size(), 1);
-        QCOMPARE(page[0].session.id, id);
-        QCOMPARE(page[0].verdict, SessionVerdict::Fail);
-        // The first version's triggers still guard it.
+        QCOMPARE(page.size(), 2);
+        std::optional<VerificationSession> old;
+        QVERIFY(store.loadSession(QUuid::fromString(finished), old));
+        QCOMPARE(sessionVerdict(*old), SessionVerdict::Fail);
+        QVERIFY(!old->labAddress); // not recorded then
+        QCOMPARE(old->points.at(0).source, PointSource::Unknown);
+
+        // The open one goes on under this version's rules.
+        const QUuid openId = QUuid::fromString(open);
+        QVERIFY2(store.strikePoint(openId, 1, QStringLiteral("misread"), QStringLiteral("Ivanova")),
+                 qPrintable(store.lastError()));
+        QVERIFY(store.loadSession(openId, old));
+        VerificationPoint next = samplePoint(*old, QStringLiteral("10"));
+        next.source = PointSource::Entry;
+        QVERIFY2(store.recordPoint(openId, next), qPrintable(store.lastError()));
+        QCOMPARE(next.number, 2);
+        QVERIFY(!raw.exec(QStringLiteral("UPDATE sessions SET tolerance_percent = '9'")));
         QVERIFY(!raw.exec(QStringLiteral("DELETE FROM sessions")));
     }
 
@@ -922,13 +976,16 @@ private slots:
         }
         VerificationPoint next = samplePoint(s, QStringLiteral("12"));
         QVERIFY2(store.recordPoint(s.id, next), qPrintable(store.lastError()));
-        std::optional<VerificationSession> back;
-        QVERIFY(store.findOpenSession(back));
+        std::optional<VerificationSession> back = theOpenSession(store);
         QCOMPARE(back->points.size(), 2);
         QCOMPARE(back->points[1].readingText, QStringLiteral("12"));
     }
 
-    // A process killed at any moment keeps every point it committed.
+    // A process killed at any moment keeps every point it committed, while
+    // it opens the database again beside its own connection (as the window's
+    // results-server thread and history do) and another program reads and
+    // closes it over and over: each acknowledged point is visible to that
+    // program at once, and none is lost after the kill.
     void pointsSurviveAKilledProcess()
     {
         VerificationSession s = sampleSession();
@@ -938,22 +995,34 @@ private slots:
             QVERIFY(store.startSession(s));
         }
         QProcess recorder;
-        recorder.start(QStringLiteral(RECORDER_PATH), {m_path});
+        recorder.start(QStringLiteral(RECORDER_PATH), {QStringLiteral("record"), m_path});
         QVERIFY(recorder.waitForStarted());
+        const auto stop = qScopeGuard([&recorder] {
+            recorder.kill();
+            recorder.waitForFinished();
+        });
         int committed = 0;
-        while (committed < 20 && recorder.waitForReadyRead(10000)) {
+        while (committed < 60 && recorder.waitForReadyRead(10000)) {
             while (recorder.canReadLine())
                 committed = recorder.readLine().trimmed().toInt();
+            // Another program (sqlite3, say) opens, reads and closes: were the
+            // recorder's locks lost, it would take itself for the last one and
+            // fold the log away under the recorder.
+            const int seen = RawSql(m_path)
+                                 .rows(QStringLiteral("SELECT count(*) FROM points"))
+                                 .value(0)
+                                 .toInt();
+            QVERIFY2(seen >= committed,
+                     qPrintable(QStringLiteral("%1 of %2").arg(seen).arg(committed)));
         }
-        QVERIFY2(committed >= 20, recorder.readAllStandardError().constData());
+        QVERIFY2(committed >= 60, recorder.readAllStandardError().constData());
         recorder.kill(); // SIGKILL, wherever it is
         QVERIFY(recorder.waitForFinished());
         QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
 
         ResultsStore store;
         QVERIFY2(store.open(m_path), qPrintable(store.lastError()));
-        std::optional<VerificationSession> back;
-        QVERIFY(store.findOpenSession(back));
+        std::optional<VerificationSession> back = theOpenSession(store);
         QVERIFY(back);
         QCOMPARE(back->id, s.id);
         QVERIFY(back->points.size() >= committed);
@@ -966,6 +1035,198 @@ private slots:
         VerificationPoint more = samplePoint(s, QStringLiteral("10"));
         QVERIFY(store.recordPoint(s.id, more));
         QCOMPARE(more.number, int(back->points.size()) + 1);
+    }
+
+    // Files the store does not take are refused as they are, whether opened
+    // to record or only to read, and left byte for byte as they were.
+    void refusedFilesAreLeftByteIdentical_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("newer version") << "newer"
+                                       << "newer version";
+        QTest::newRow("not a database") << "garbage"
+                                        << "not a results database";
+        QTest::newRow("another program's tables") << "foreign"
+                                                  << "tables of another program (customers)";
+        QTest::newRow("another program's, with a version") << "foreign versioned"
+                                                           << "tables of another program";
+        QTest::newRow("ours beside another's") << "mixed"
+                                               << "tables of another program (notes)";
+        QTest::newRow("cut short") << "truncated"
+                                   << "is damaged";
+    }
+
+    void refusedFilesAreLeftByteIdentical()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        if (kind == QLatin1String("garbage")) {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(8192, 'x')) == 8192);
+        } else if (kind.startsWith(QLatin1String("foreign"))) {
+            RawSql raw(m_path);
+            QVERIFY(raw.exec(QStringLiteral("CREATE TABLE customers (name TEXT)")));
+            QVERIFY(raw.exec(QStringLiteral("INSERT INTO customers VALUES ('Energo')")));
+            if (kind.endsWith(QLatin1String("versioned")))
+                QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 2")));
+        } else {
+            {
+                ResultsStore store;
+                QVERIFY(store.open(m_path));
+                VerificationSession s = sampleSession();
+                QVERIFY(store.startSession(s));
+                // Enough points for the file to span many pages.
+                for (int i = 0; i < 400; ++i) {
+                    VerificationPoint p = samplePoint(s, QStringLiteral("10"));
+                    QVERIFY(store.recordPoint(s.id, p));
+                }
+            }
+            RawSql raw(m_path);
+            if (kind == QLatin1String("newer"))
+                QVERIFY(raw.exec(
+                    QStringLiteral("PRAGMA user_version = %1").arg(ResultsSchema::Version + 1)));
+            if (kind == QLatin1String("mixed"))
+                QVERIFY(raw.exec(QStringLiteral("CREATE TABLE notes (text TEXT)")));
+        }
+        // Every connection closed: the log is folded into the file.
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")));
+        if (kind == QLatin1String("truncated")) {
+            QFile f(m_path);
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        const QByteArray before = fileBytes(m_path);
+        const QStringList filesBefore
+            = QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files);
+        for (ResultsStore::Mode mode :
+             {ResultsStore::Mode::ReadWrite, ResultsStore::Mode::ReadOnly}) {
+            ResultsStore store;
+            QVERIFY(!store.open(m_path, mode));
+            QVERIFY2(store.lastError().contains(message), qPrintable(store.lastError()));
+            QVERIFY(store.lastError().contains(QDir::toNativeSeparators(m_path)));
+            QCOMPARE(store.lastFailure() == ResultsStore::Failure::Damaged,
+                     kind == QLatin1String("truncated") || kind == QLatin1String("garbage"));
+            QVERIFY(!store.isOpen());
+            VerificationSession s = sampleSession();
+            QVERIFY(!store.startSession(s));
+        }
+        QVERIFY(fileBytes(m_path) == before);
+        QCOMPARE(QDir(QFileInfo(m_path).absolutePath()).entryList(QDir::Files), filesBefore);
+    }
+
+    // Read-only, nothing is created or written: a missing file stays
+    // missing, an empty database holds no sessions, and a store opened to
+    // read refuses to write.
+    void readOnlyWritesNothing()
+    {
+        ResultsStore store;
+        QVERIFY(!store.open(m_path, ResultsStore::Mode::ReadOnly));
+        QVERIFY(!QFileInfo::exists(QFileInfo(m_path).absolutePath()));
+
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+        QFile empty(m_path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        QVERIFY2(store.open(m_path, ResultsStore::Mode::ReadOnly), qPrintable(store.lastError()));
+        QList<SessionSummary> page;
+        QVERIFY(store.listSessions({}, std::nullopt, 10, page));
+        QVERIFY(page.isEmpty());
+        QList<QUuid> ids;
+        QVERIFY(store.findSessionsByIdPrefix(QStringLiteral("1a2b"), ids));
+        VerificationSession s = sampleSession();
+        QVERIFY(!store.startSession(s));
+        store.close();
+        QCOMPARE(QFileInfo(m_path).size(), 0);
+    }
+
+    // An archive in a folder nobody may write to, the log folded into the
+    // file, is read as it is: listed, each session loaded, nothing changed.
+    void readOnlyArchiveIsRead()
+    {
+        {
+            ResultsStore store;
+            QVERIFY(store.open(m_path));
+            QVERIFY(buildHistory(store));
+        }
+        QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")));
+        const QString folder = QFileInfo(m_path).absolutePath();
+        const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+            | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(m_dir->path(), readOnly | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        QVERIFY(QFile::setPermissions(
+            m_path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        });
+        const QByteArray before = fileBytes(m_path);
+        const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
+
+        // A reader whom the permissions bind (not the superuser).
+        QProcess reader;
+        if (!HostileFiles::runUnprivileged(reader))
+            QSKIP("No user whom file permissions bind on this system.");
+        reader.start(QStringLiteral(RECORDER_PATH), {QStringLiteral("read"), m_path});
+        QVERIFY(reader.waitForFinished(30000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        int points = 0;
+        for (const HistoryEntry &e : History)
+            points += int(e.readings.size());
+        QCOMPARE(QString::fromLocal8Bit(reader.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("%1 sessions, %2 points").arg(History.size()).arg(points));
+        QVERIFY(fileBytes(m_path) == before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), filesBefore);
+    }
+
+    // A busy database fails at once when told to wait little, and the same
+    // call goes through once it is free.
+    void busyDatabaseIsReportedAsBusy()
+    {
+        ResultsStore store;
+        store.setBusyTimeout(20);
+        QVERIFY(store.open(m_path));
+        VerificationSession s = sampleSession();
+        QVERIFY(store.startSession(s));
+        VerificationPoint p = samplePoint(s, QStringLiteral("10"));
+        {
+            RawSql other(m_path);
+            QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(!store.recordPoint(s.id, p));
+            QCOMPARE(store.lastFailure(), ResultsStore::Failure::Busy);
+            QVERIFY2(store.lastError().contains(QStringLiteral("another program")),
+                     qPrintable(store.lastError()));
+            QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        }
+        QVERIFY2(store.recordPoint(s.id, p), qPrintable(store.lastError()));
+        QCOMPARE(p.number, 1);
+    }
+
+    // Taking a session up again is kept in its record, in order.
+    void eventsAreKept()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(m_path));
+        VerificationSession s = sampleSession();
+        s.labAddress = QStringLiteral("Tverskaya 1");
+        QVERIFY(store.startSession(s));
+        for (const char *detail : {"taken up by vrc-panel on bench-3", "again"}) {
+            SessionEvent e;
+            e.detail = QLatin1String(detail);
+            QVERIFY2(store.addEvent(s.id, e), qPrintable(store.lastError()));
+        }
+        QVERIFY(store.finishSession(s.id, Start.addSecs(60)));
+        SessionEvent late;
+        QVERIFY(!store.addEvent(s.id, late));
+        std::optional<VerificationSession> back;
+        QVERIFY(store.loadSession(s.id, back));
+        QCOMPARE(back->labAddress, std::optional<QString>(QStringLiteral("Tverskaya 1")));
+        QCOMPARE(back->events.size(), 2);
+        QCOMPARE(back->events[0].number, 1);
+        QCOMPARE(back->events[1].detail, QStringLiteral("again"));
+        QVERIFY(back->events[0].atUtc.isValid());
     }
 };
 

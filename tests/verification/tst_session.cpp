@@ -5,6 +5,7 @@
 #include "simrig.h"
 #include "testmain.h"
 #include "verification/presentedpoint.h"
+#include "verification/previoussession.h"
 #include "verification/session.h"
 
 #include <QTest>
@@ -224,6 +225,62 @@ private slots:
         const QList<std::pair<std::optional<int>, qint64>> expected {
             {100, 100}, {100, 200}, {std::nullopt, 100000}};
         QCOMPARE(seen, expected);
+    }
+
+    // The drift of a point is found one way everywhere: the n-th counted
+    // point at a voltage and nominal against the n-th there before.
+    void previousErrorsPairTheNthWithTheNth()
+    {
+        const auto point
+            = [](int number, int voltage, qint64 nominal, double error, bool struck = false) {
+                  VerificationPoint p;
+                  p.number = number;
+                  p.voltageV = voltage;
+                  p.nominal10k = nominal;
+                  p.errorPercent = error;
+                  p.struck = struck;
+                  return p;
+              };
+        const QList<VerificationPoint> before
+            = {point(1, 100, 1000, 0.123), point(2, 100, 1000, 9.9, true),
+               point(3, 100, 1000, -0.2), point(4, 500, 1000, 1)};
+        const QList<VerificationPoint> now
+            = {point(1, 100, 1000, 0.1), point(2, 100, 1000, 5, true), point(3, 100, 1000, 0.3),
+               point(4, 100, 1000, 0.4), point(5, 500, 1000, 2),       point(6, 250, 1000, 0)};
+        const PreviousErrors previous(now, before);
+        QCOMPARE(previous.of(now[0]), std::optional<double>(0.123));
+        QCOMPARE(previous.of(now[1]), std::optional<double>(-0.2)); // struck: the next one's place
+        QCOMPARE(previous.of(now[2]), std::optional<double>(-0.2));
+        QCOMPARE(previous.of(now[3]), std::nullopt); // a third there was not
+        QCOMPARE(previous.of(now[4]), std::optional<double>(1));
+        QCOMPARE(previous.of(now[5]), std::nullopt);
+    }
+
+    // Each program and the entry page with the points they gave, in the
+    // order they first did.
+    void pointSourcesInOrder()
+    {
+        VerificationSession s;
+        const auto add = [&s](PointSource source, int slot) {
+            VerificationPoint p;
+            p.number = int(s.points.size()) + 1;
+            p.source = source;
+            p.programSlot = slot;
+            p.programName = slot ? QStringLiteral("P%1").arg(slot) : QString();
+            s.points.append(p);
+        };
+        add(PointSource::Program, 2);
+        add(PointSource::Program, 2);
+        add(PointSource::Program, 3);
+        add(PointSource::Entry, 0);
+        add(PointSource::Program, 2);
+        const QList<PointSourceGroup> groups = pointSources(s);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].programSlot, 2);
+        QCOMPARE(groups[0].numbers, QList<int>({1, 2, 5}));
+        QCOMPARE(groups[1].programSlot, 3);
+        QCOMPARE(groups[2].source, PointSource::Entry);
+        QCOMPARE(groups[2].numbers, QList<int>({4}));
     }
 
 private:

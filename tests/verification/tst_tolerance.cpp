@@ -1,4 +1,5 @@
 #include "testmain.h"
+#include "verification/pointtext.h"
 #include "verification/tolerance.h"
 
 #include <QTest>
@@ -81,6 +82,61 @@ private slots:
                  qPrintable(QString::number(r.errorPercent, 'g', 17)));
         QVERIFY2(qAbs(r.limitPercent - limitPercent) <= 1e-9 * qMax(1.0, qAbs(limitPercent)),
                  qPrintable(QString::number(r.limitPercent, 'g', 17)));
+    }
+
+    // The error and limit as decided, in decimal: what the record stores
+    // and the files print, without binary noise.
+    void exactDecimals_data()
+    {
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("unitPower");
+        QTest::addColumn<qint64>("nominal10k");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("-2.9, not -2.9000000000000004")
+            << "97.1" << 6 << qint64(10000) << "3" << 0 << "-2.9" << "2.913";
+        QTest::newRow("3.455, not 3.4549999999999996")
+            << "98.5" << 6 << qint64(10000) << "3" << 5 << "-1.5" << "3.455";
+        QTest::newRow("exact zero") << "100" << 6 << qint64(10000) << "0.5" << 0 << "0"
+                                    << "0.5";
+        QTest::newRow("a millionth") << "99.999999" << 6 << qint64(10000) << "1" << 0
+                                     << "-0.000001" << "0.99999999";
+        QTest::newRow("thirds, rounded") << "151" << 3 << qint64(15) << "0" << 1
+                                         << "0.666666666667" << "0.666666666667";
+        QTest::newRow("rounded up to a whole") << "1.9999999999999" << 6 << qint64(100) << "0"
+                                               << 0 << "99.99999999999" << "0";
+    }
+
+    void exactDecimals()
+    {
+        QFETCH(QString, reading);
+        QFETCH(int, unitPower);
+        QFETCH(qint64, nominal10k);
+        QFETCH(QString, percent);
+        QFETCH(int, digits);
+        const Tolerance::Result r
+            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        QVERIFY(r.valid);
+        QTEST(r.errorDecimal, "error");
+        QTEST(r.limitDecimal, "limit");
+        QCOMPARE(r.errorPercent, QLocale::c().toDouble(r.errorDecimal));
+        QCOMPARE(r.limitPercent, QLocale::c().toDouble(r.limitDecimal));
+        QCOMPARE(PointText::percentDecimal(r.errorPercent), r.errorDecimal);
+        QCOMPARE(PointText::percentDecimal(r.limitPercent), r.limitDecimal);
+    }
+
+    // Values recorded before, with their noise, print as decided.
+    void noisyValuesPrintAsDecided()
+    {
+        QCOMPARE(PointText::percentDecimal(-2.9000000000000004), QStringLiteral("-2.9"));
+        QCOMPARE(PointText::percentDecimal(3.4549999999999996), QStringLiteral("3.455"));
+        QCOMPARE(PointText::percentDecimal(-0.0), QStringLiteral("0"));
+        QCOMPARE(PointText::typedDecimal(QStringLiteral("21,5")), QStringLiteral("21.5"));
+        QCOMPARE(PointText::typedDecimal(QStringLiteral("-3")), QStringLiteral("-3"));
+        QCOMPARE(PointText::typedDecimal(QStringLiteral(",5")), QStringLiteral("0.5"));
+        QCOMPARE(PointText::typedDecimal(QStringLiteral("1e3")), QString());
     }
 
     void invalid_data()
