@@ -7,6 +7,8 @@
 #include <QTextTable>
 
 #include <QMap>
+
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -188,7 +190,11 @@ QString numberRuns(const QList<int> &numbers)
 QString ReportBody::sourcesText() const
 {
     const QList<PointSourceGroup> groups = pointSources(m_session);
-    if (groups.isEmpty())
+    // Recorded before each point named its source: the session's method.
+    const bool unknown = std::all_of(groups.cbegin(), groups.cend(), [](const PointSourceGroup &g) {
+        return g.source == PointSource::Unknown;
+    });
+    if (unknown)
         return m_session.isManual()
             ? tr("resistances applied by hand on the reference (no program)")
             : tr("program P%1 \"%2\" of the reference")

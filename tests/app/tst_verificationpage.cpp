@@ -1,6 +1,7 @@
 // The Verification page driven as an operator drives it, against the
 // simulated instrument running its factory program P1.
 
+#include "hostilefiles.h"
 #include "windowrig.h"
 
 #include "app/historydialog.h"
@@ -10,6 +11,7 @@
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
 #include "reports/errorchartview.h"
+#include "reports/sessioncsv.h"
 #include "verification/pointtext.h"
 #include "verification/resultsstore.h"
 
@@ -17,13 +19,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 constexpr int ShiftKey = 1;
 constexpr int FirstProgramKey = 8;
+constexpr int SecondProgramKey = 0;
 constexpr int StopKey = 2;
 
 // A fresh results database for each test.
@@ -32,6 +39,11 @@ void removeResults()
     QFile::remove(ResultsStore::defaultPath());
     QFile::remove(ResultsStore::defaultPath() + QStringLiteral("-wal"));
     QFile::remove(ResultsStore::defaultPath() + QStringLiteral("-shm"));
+    const QFileInfo database(ResultsStore::defaultPath());
+    const QDir folder = database.absoluteDir();
+    for (const QString &lock :
+         folder.entryList({database.fileName() + QStringLiteral(".*.lock")}, QDir::Files))
+        QFile::remove(folder.filePath(lock));
 }
 } // namespace
 
@@ -125,9 +137,15 @@ private slots:
         QVERIFY(!page(w)->pointsModel()->points().last().pass);
         QVERIFY(w.ui()->verdictLabel->text().contains(QStringLiteral("FAIL")));
 
-        // Struck out, the failing point no longer decides the verdict.
+        // Struck out only with a reason; then the failing point no longer
+        // decides the verdict.
+        w.ui()->pointsView->selectRow(1);
+        w.rig.prompts.answers = {true};
+        w.ui()->strikePointBtn->click(); // the reason's prompt cancelled
+        QVERIFY(!page(w)->pointsModel()->points().last().struck);
         w.ui()->pointsView->selectRow(1);
         w.rig.prompts.answers = {true, true};
+        w.rig.prompts.texts = {QStringLiteral("  read on the wrong range ")};
         w.ui()->strikePointBtn->click();
         QVERIFY(page(w)->pointsModel()->points().last().struck);
         w.ui()->finishSessionBtn->click();
@@ -142,6 +160,15 @@ private slots:
         QCOMPARE(kept->programSlot, 1);
         QCOMPARE(kept->points.size(), 2);
         QVERIFY(kept->points.at(1).struck);
+        QCOMPARE(kept->points.at(1).struckReason, QStringLiteral("read on the wrong range"));
+        QCOMPARE(kept->points.at(1).struckBy, QStringLiteral("Ivanova"));
+        QVERIFY(kept->points.at(1).struckUtc.isValid());
+        // Each point names the program that presented it.
+        for (const VerificationPoint &p : kept->points) {
+            QCOMPARE(p.source, PointSource::Program);
+            QCOMPARE(p.programSlot, 1);
+            QCOMPARE(p.programName, QStringLiteral("INSUL-TEST"));
+        }
         QCOMPARE(kept->vrcSerial, quint32(VirtualInstrument::DefaultSerialNumber));
 
         // The same UUT again: each point shows its error of last time.
@@ -156,6 +183,197 @@ private slots:
                  qPrintable(w.ui()->pointHintLabel->text()));
         const QModelIndex drift = page(w)->pointsModel()->index(0, PointsTableModel::Previous);
         QCOMPARE(drift.data().toString(), PointText::percentText(recorded.errorPercent, true));
+    }
+
+    // A step whose bytes change in ways that cancel out in the byte sum is
+    // still a new point: the reading goes to the point presented.
+    void aStepOfTheSameSumIsANewPoint()
+    {
+        Window w(1, Window::SourceTexts);
+        QVERIFY(w.connect());
+        poll(w);
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        QVERIFY(page(w)->session());
+        w.ui()->advanceCheck->setChecked(false);
+        // P2 "HV 5KV": 2500 V with 10 and 100 GOhm, then 5000 V with 1 and 10 TOhm.
+        press(w, {ShiftKey, SecondProgramKey, Protocol::StartKeyCode, Protocol::StartKeyCode});
+        QVERIFY(page(w)->presentedPoint());
+        QCOMPARE(page(w)->presentedPoint()->step, 0);
+        QCOMPARE(page(w)->presentedPoint()->entry, 1);
+        QByteArray before(reinterpret_cast<const char *>(w.window.statusPoller()->lastReport()),
+                          Protocol::StatusLength);
+        // The operator starts typing here, then the program goes on twice
+        // between two polls: step 0, resistance 1 -> step 1, resistance 0.
+        press(w, {Protocol::StartKeyCode, Protocol::StartKeyCode});
+        const QByteArray after(
+            reinterpret_cast<const char *>(w.window.statusPoller()->lastReport()),
+            Protocol::StatusLength);
+        QVERIFY(after != before);
+        QCOMPARE(sumBytes(reinterpret_cast<const unsigned char *>(after.constData()),
+                          Protocol::Status::ComparedBytes),
+                 sumBytes(reinterpret_cast<const unsigned char *>(before.constData()),
+                          Protocol::Status::ComparedBytes));
+        QVERIFY(page(w)->presentedPoint());
+        QCOMPARE(page(w)->presentedPoint()->step, 1);
+        QCOMPARE(page(w)->presentedPoint()->voltageV, std::optional<int>(5000));
+        QCOMPARE(page(w)->presentedPoint()->nominal10k, qint64(100000000)); // 1 TOhm
+        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("5000 V")));
+        w.ui()->readingUnitBox->setCurrentIndex(3); // TOhm
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1.01"));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+        const VerificationPoint recorded = page(w)->pointsModel()->points().first();
+        QCOMPARE(recorded.voltageV, std::optional<int>(5000));
+        QCOMPARE(recorded.nominal10k, qint64(100000000));
+        QCOMPARE(recorded.errorPercent, 1.0);
+        QCOMPARE(recorded.programSlot, 2);
+    }
+
+    // Another program writing to the database holds no reading up: the page
+    // says so at once, keeps the reading and nothing of the step is
+    // written; Enter again records it once the database is free.
+    void aBusyDatabaseKeepsTheReading()
+    {
+        Window w(1, Window::SourceTexts);
+        QVERIFY(w.connect());
+        poll(w);
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        QVERIFY(page(w)->session());
+        w.ui()->advanceCheck->setChecked(false);
+        press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
+        const QString database = ResultsStore::defaultPath();
+        {
+            // sqlite3 holding a write transaction open.
+            const QString name = QStringLiteral("other-program");
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                other.setDatabaseName(database);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE")));
+                typeExactReading(w);
+                QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
+                QVERIFY(!w.ui()->readingEdit->text().isEmpty());
+                QVERIFY2(w.ui()->pointHintLabel->text().contains(QStringLiteral("try again")),
+                         qPrintable(w.ui()->pointHintLabel->text()));
+                QVERIFY(w.rig.prompts.shown.isEmpty()); // no box to click away
+                // The method was not written either: the step stopped whole.
+                QVERIFY(page(w)->session()->isManual());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("ROLLBACK")));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+        QCOMPARE(page(w)->session()->programSlot, 1);
+    }
+
+    // A second window on the same data folder leaves the first window's
+    // session alone and says who holds it; it records a session of its own.
+    // Once the first window is gone, its session is offered, and taking it
+    // up is kept in its record.
+    void aSecondWindowLeavesTheFirstsSessionAlone()
+    {
+        QUuid first;
+        {
+            auto a = std::make_unique<Window>(1, Window::SourceTexts);
+            QVERIFY(a->connect());
+            poll(*a);
+            fillSession(*a);
+            a->ui()->startSessionBtn->click();
+            QVERIFY(page(*a)->session());
+            first = page(*a)->session()->id;
+            a->ui()->advanceCheck->setChecked(false);
+            press(*a, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
+            typeExactReading(*a);
+            QCOMPARE(page(*a)->pointsModel()->rowCount(), 1);
+            {
+                Window b(1, Window::SourceTexts);
+                b.rig.prompts.answers = {true, true}; // would take it up, or abandon it
+                QTRY_VERIFY(b.ui()->pointHintLabel->text().contains(QStringLiteral("elsewhere")));
+                QVERIFY(b.ui()->pointHintLabel->text().contains(
+                    QStringLiteral("process %1").arg(QCoreApplication::applicationPid())));
+                for (const ScriptedPrompts::Shown &shown : std::as_const(b.rig.prompts.shown))
+                    QVERIFY2(shown.kind != QLatin1String("question"), qPrintable(shown.text));
+                QVERIFY(!page(b)->session());
+                QVERIFY(b.connect());
+                poll(b);
+                fillSession(b);
+                b.ui()->uutSerialEdit->setText(QStringLiteral("B-9"));
+                b.ui()->startSessionBtn->click();
+                QVERIFY2(page(b)->session(), qPrintable(b.rig.prompts.shown.value(0).text));
+                QVERIFY(page(b)->session()->id != first);
+            }
+            // The first window goes on recording.
+            press(*a, {Protocol::StartKeyCode});
+            a->ui()->readingEdit->clear();
+            typeExactReading(*a);
+            QCOMPARE(page(*a)->pointsModel()->rowCount(), 2);
+        }
+        // Both left open; the first is taken up again by the next window.
+        Window c(1, Window::SourceTexts);
+        c.rig.prompts.answers = {true};
+        QTRY_VERIFY(page(c)->session().has_value());
+        QCOMPARE(page(c)->session()->id, first);
+        QCOMPARE(page(c)->pointsModel()->rowCount(), 2);
+        ResultsStore store;
+        QVERIFY(store.open(ResultsStore::defaultPath(), ResultsStore::Mode::ReadOnly));
+        std::optional<VerificationSession> kept;
+        QVERIFY(store.loadSession(first, kept) && kept);
+        QCOMPARE(kept->events.size(), 1);
+        QCOMPARE(kept->events[0].kind, SessionEvent::Kind::Resumed);
+        QList<VerificationSession> open;
+        QVERIFY(store.openSessions(open));
+        QCOMPARE(open.size(), 2);
+    }
+
+    // A damaged database is named at start and left as it is; a database that
+    // could not be made at start (a full disk) is tried again when the
+    // operator starts a session.
+    void aDamagedDatabaseIsNamedAndKept()
+    {
+        {
+            ResultsStore store;
+            QVERIFY(store.open());
+            QVERIFY(!fillHistory(store, 60).isEmpty());
+        }
+        QFile file(ResultsStore::defaultPath());
+        QVERIFY(file.resize(file.size() / 2));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        {
+            Window w(1, Window::SourceTexts);
+            QTRY_VERIFY(!w.rig.prompts.shown.isEmpty());
+            const ScriptedPrompts::Shown shown = w.rig.prompts.shown.first();
+            QCOMPARE(shown.kind, QStringLiteral("warning"));
+            QVERIFY2(
+                shown.text.contains(QStringLiteral("damaged"))
+                    && shown.text.contains(QDir::toNativeSeparators(ResultsStore::defaultPath())),
+                qPrintable(shown.text));
+            QVERIFY(!page(w)->session());
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        file.close();
+        removeResults();
+
+        Window w(1, Window::SourceTexts);
+        QVERIFY(w.connect());
+        poll(w);
+        fillSession(w);
+        {
+            VRC_SKIP_WITHOUT_FULL_DISK();
+            const FileSizeLimit full(0);
+            w.ui()->startSessionBtn->click();
+            QVERIFY(!page(w)->session());
+            QVERIFY(!w.rig.prompts.shown.isEmpty());
+        }
+        w.rig.prompts.shown.clear();
+        w.ui()->startSessionBtn->click();
+        QVERIFY2(page(w)->session(), qPrintable(w.rig.prompts.shown.value(0).text));
     }
 
     void goesOnOnlyWithItsOwnInstrument()
@@ -245,10 +463,33 @@ private slots:
 
         Window w(1, Window::SourceTexts);
         QVERIFY(w.connect());
+        poll(w);
         fillSession(w);
         w.ui()->startSessionBtn->click();
         QVERIFY(page(w)->session());
         QCOMPARE(page(w)->session()->labName, QStringLiteral("Metrology lab 3"));
+        press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
+        typeExactReading(w);
+        w.rig.prompts.answers = {true};
+        w.ui()->finishSessionBtn->click();
+        QCOMPARE(page(w)->session()->state, SessionState::Finished);
+
+        // The lab moves: what was recorded stays, and is printed again as it was.
+        {
+            LabDialog moved(settings);
+            moved.nameEdit()->setText(QStringLiteral("Metrology lab 4"));
+            moved.addressEdit()->setText(QStringLiteral("Arbat 2, Moscow"));
+            moved.accept();
+        }
+        ResultsStore store;
+        QVERIFY(store.open(ResultsStore::defaultPath(), ResultsStore::Mode::ReadOnly));
+        std::optional<VerificationSession> kept;
+        QVERIFY(store.loadSession(page(w)->session()->id, kept) && kept);
+        QCOMPARE(kept->labName, QStringLiteral("Metrology lab 3"));
+        QCOMPARE(kept->labAddress, std::optional<QString>(QStringLiteral("Tverskaya 1, Moscow")));
+        const QByteArray csv = sessionCsv(*kept);
+        QVERIFY(csv.contains("\r\n# Laboratory,Metrology lab 3\r\n"));
+        QVERIFY(csv.contains("\r\n# Laboratory address,\"Tverskaya 1, Moscow\"\r\n"));
     }
 
     // Finished sessions of several UUTs, the newest last, and one still open.

@@ -394,7 +394,9 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("values.csv"))));
     }
 
-    void onlyAChangedByteSumRedraws()
+    // Any change of bytes 0 to 26 redraws, also one whose byte sum stays the
+    // same; byte 27 alone does not.
+    void anyChangedComparedByteRedraws()
     {
         Panel panel;
         QVERIFY(panel.connectAndWake());
@@ -404,28 +406,32 @@ private slots:
         panel.manager->run();
         QCOMPARE(updates.count(), 1);
 
-        // Byte 27 is outside the sum; +1 and -1 on two bytes cancel out.
         panel.rig.transport.tamperReplies(Protocol::StatusReportId,
                                           [](uchar *r, int) { r[St::ComparedBytes] ^= 0xFF; });
         panel.manager->run();
+        QCOMPARE(updates.count(), 1);
         panel.rig.transport.clearFaults();
+        // Two bytes, +1 and -1: the sum as it was.
         panel.rig.transport.tamperReplies(Protocol::StatusReportId, [](uchar *r, int) {
             r[5] += 1;
             r[St::Mode] -= 1;
         });
         panel.manager->run();
-        QCOMPARE(updates.count(), 1);
+        QCOMPARE(updates.count(), 2);
+        QCOMPARE(panel.manager->lastReport()[5], uchar(1));
+        panel.manager->run();
+        QCOMPARE(updates.count(), 2);
 
         panel.manager->forceRefresh();
         panel.manager->run();
-        QCOMPARE(updates.count(), 2);
+        QCOMPARE(updates.count(), 3);
         panel.manager->run();
-        QCOMPARE(updates.count(), 2);
+        QCOMPARE(updates.count(), 3);
 
         panel.rig.transport.clearFaults();
         panel.rig.link.sendButtonPress(14); // the instrument shows a 5
         panel.manager->run();
-        QCOMPARE(updates.count(), 3);
+        QCOMPARE(updates.count(), 4);
         QCOMPARE(panel.screen()->valueText(), QStringLiteral("5"));
     }
 

@@ -55,14 +55,18 @@ int unitPower(const QString &unit)
     return 3 * (int(units.indexOf(unit)) + 1);
 }
 
-const QString Header = QStringLiteral("number,voltageV,nominalOhm,reading,unit,readingOhm,"
-                                      "errorPercent,limitPercent,pass,struck,takenUtc");
+const QString Header
+    = QStringLiteral("number,voltageV,nominalOhm,reading,unit,readingOhm,errorPercent,limitPercent,"
+                     "pass,struck,takenUtc,readingTyped,source,programSlot,programName,struckUtc,"
+                     "struckBy,struckReason");
 
 // The session's points read back from its CSV, and its identity lines.
 struct ReadBack
 {
     QMap<QString, QString> identity;
     QList<VerificationPoint> points;
+    QStringList typed; // each point's reading as typed
+    QStringList errors; // each point's error as written
     QString error;
 };
 
@@ -88,7 +92,7 @@ ReadBack readBack(const QByteArray &csv)
     }
     for (++i; i < rows.size(); ++i) {
         const QStringList &f = rows[i];
-        if (f.size() != 11) {
+        if (f.size() != 18) {
             r.error = QStringLiteral("line %1 has %2 fields").arg(i).arg(f.size());
             return r;
         }
@@ -106,7 +110,16 @@ ReadBack readBack(const QByteArray &csv)
         p.struck = f[9] == QLatin1String("true");
         p.takenUtc = QDateTime::fromString(f[10], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
         p.takenUtc.setTimeSpec(Qt::UTC);
+        p.source = sourceFromName(f[12]);
+        p.programSlot = f[13].toInt();
+        p.programName = f[14];
+        p.struckUtc = QDateTime::fromString(f[15], QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        p.struckUtc.setTimeSpec(Qt::UTC);
+        p.struckBy = f[16];
+        p.struckReason = f[17];
         r.points.append(p);
+        r.typed.append(f[11]);
+        r.errors.append(f[6]);
     }
     return r;
 }
@@ -125,7 +138,14 @@ private slots:
         VerificationSession s = Sessions::finished(300);
         Sessions::makeFail(s, 7);
         s.points[11].struck = true;
+        s.points[11].struckUtc = s.finishedUtc.addSecs(-60);
+        s.points[11].struckBy = QStringLiteral("Quill");
+        s.points[11].struckReason = QStringLiteral("probe slipped, again");
         s.points[20].voltageV.reset();
+        s.points[40].source = PointSource::Program;
+        s.points[40].programSlot = 7;
+        s.points[40].programName = QStringLiteral("HV, 5 kV");
+        s.points[41].source = PointSource::Entry;
         Sessions::retype(s, 30, QStringLiteral("1,0026"), 6); // typed with a comma
         const ReadBack r = readBack(sessionCsv(s));
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
@@ -145,6 +165,15 @@ private slots:
             QVERIFY2(got.pass == want.pass, where);
             QVERIFY2(got.struck == want.struck, where);
             QVERIFY2(got.takenUtc == want.takenUtc, where);
+            QVERIFY2(r.typed[i] == want.readingText, where);
+            QVERIFY2(got.source == want.source && got.programSlot == want.programSlot
+                         && got.programName == want.programName,
+                     where);
+            QVERIFY2(got.struckUtc == want.struckUtc && got.struckBy == want.struckBy
+                         && got.struckReason == want.struckReason,
+                     where);
+            // As decided: no binary noise in what is written.
+            QVERIFY2(r.errors[i].size() <= 16, qPrintable(r.errors[i]));
         }
         QVERIFY(!r.points[6].pass);
         QVERIFY(r.points[11].struck);
@@ -204,6 +233,15 @@ private slots:
         QLocale::setDefault(saved);
         QCOMPARE(russian, plain);
         QVERIFY(plain.contains("\r\n# Withdrawal reason,Wrong tolerance\r\n"));
+        // Typed numbers with a decimal point, and as typed beside them.
+        QVERIFY(plain.contains("\r\n# Temperature (C),22.5\r\n"));
+        VerificationSession comma = s;
+        comma.temperatureC = QStringLiteral("-3,5");
+        comma.uncertaintyPercent = QStringLiteral(",05");
+        const QByteArray typed = sessionCsv(comma);
+        QVERIFY(typed.contains("\r\n# Temperature (C),-3.5\r\n"));
+        QVERIFY(typed.contains("\r\n# Temperature as typed,\"'-3,5\"\r\n"));
+        QVERIFY(typed.contains("\r\n# Reference expanded uncertainty (%; k = 2),0.05\r\n"));
         QVERIFY(plain.contains("\r\n# Withdrawn (UTC),2026-03-16 12:30:00.000\r\n"));
         // The first point: 100 kOhm at 100 V, read as typed.
         QVERIFY2(plain.contains("\r\n1,100,100000,100.0000,kOhm,100000,0,"), plain.left(2000));

@@ -58,23 +58,48 @@ QString rowOf(QString text, int number)
     return row.match(text).captured(0);
 }
 
+const QString Lab = QStringLiteral("Harbour Metrology Laboratory");
+const QString Address = QStringLiteral("12 Instrument Lane, Harbour City");
+
 ReportContext englishContext()
 {
-    ReportContext c;
-    c.labName = QStringLiteral("Harbour Metrology Laboratory");
-    c.labAddress = QStringLiteral("12 Instrument Lane, Harbour City");
-    return c;
+    return ReportContext();
+}
+
+// A session recorded in the harbour's laboratory.
+VerificationSession inHarbour(VerificationSession s)
+{
+    s.labName = Lab;
+    s.labAddress = Address;
+    return s;
 }
 
 // A finished session of 300 points with point 7 outside its limit and point
 // 12 struck out.
 VerificationSession longSession()
 {
-    VerificationSession s = Sessions::finished(300);
+    VerificationSession s = inHarbour(Sessions::finished(300));
     Sessions::makeFail(s, 7);
     s.points[11].struck = true;
     return s;
 }
+
+// reportContext() finds the previous verification in any history: this one
+// holds none.
+struct NoHistory
+{
+    bool listSessions(const SessionFilter &, const std::optional<SessionKey> &, int,
+                      QList<SessionSummary> &page)
+    {
+        page.clear();
+        return true;
+    }
+    bool loadSession(const QUuid &, std::optional<VerificationSession> &session)
+    {
+        session.reset();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -125,8 +150,8 @@ private slots:
         const QStringList elements = {
             QStringLiteral("VERIFICATION REPORT"),
             QStringLiteral("No. ") + Number,
-            c.labName,
-            c.labAddress,
+            Lab,
+            Address,
             QStringLiteral("Customer Northwind Grid"),
             QStringLiteral("Tester Model IR-5000, serial number SN-778899"),
             QStringLiteral("program P3 \"INSUL 3\" of the reference"),
@@ -159,7 +184,7 @@ private slots:
                                        .arg(i + 1)
                                        .arg(pages.size());
             QVERIFY2(page.contains(footer), qPrintable(footer));
-            QVERIFY2(page.contains(c.labName), qPrintable(QString::number(i + 1)));
+            QVERIFY2(page.contains(Lab), qPrintable(QString::number(i + 1)));
         }
         // The end mark after the last line: only the footer follows it.
         QStringList last = pages.last().split(u'\n', Qt::SkipEmptyParts);
@@ -204,9 +229,9 @@ private slots:
         QCoreApplication::installTranslator(&russian);
         VerificationSession s = longSession();
         s.customer = QStringLiteral("ООО «Энергосеть»");
+        s.labName = QStringLiteral("Лаборатория метрологии");
+        s.labAddress = QStringLiteral("г. Энск, ул. Приборная, 12");
         ReportContext c;
-        c.labName = QStringLiteral("Лаборатория метрологии");
-        c.labAddress = QStringLiteral("г. Энск, ул. Приборная, 12");
         c.russian = true;
         const QString path = write(s, c, QStringLiteral("russian.pdf"));
         QCoreApplication::removeTranslator(&russian);
@@ -215,7 +240,7 @@ private slots:
         QVERIFY2(pages.size() >= 5, qPrintable(path));
         const QString all = oneLine(pages.join(u' '));
         for (const QString &e :
-             {QStringLiteral("ПРОТОКОЛ ПОВЕРКИ"), QStringLiteral("ООО «Энергосеть»"), c.labAddress,
+             {QStringLiteral("ПРОТОКОЛ ПОВЕРКИ"), QStringLiteral("ООО «Энергосеть»"), *s.labAddress,
               QStringLiteral("Результат поверки: НЕ ГОДЕН"),
               s.startedUtc.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")),
               QStringLiteral("Результаты относятся только к поверенному СИ."),
@@ -234,6 +259,51 @@ private slots:
         const QString failing = oneLine(rowOf(pagesOf(path, true).join(u'\n'), 7));
         QVERIFY2(failing.contains(QStringLiteral("10 МОм 10.3000 МОм +3,000 ±0,517 НЕ ГОДЕН")),
                  qPrintable(failing));
+    }
+
+    // The report names the laboratory the session recorded; a session
+    // recorded before the address was kept says so. Each program used is named with its points;
+    // every point struck out says who, when and why; taking the session up again after an
+    // interruption is told.
+    void reportTellsTheRecordAsItWasKept()
+    {
+        VerificationSession s = Sessions::finished(12);
+        s.labName = QStringLiteral("Lab Of Record");
+        s.labAddress.reset();
+        for (VerificationPoint &p : s.points) {
+            p.source = p.number <= 5 ? PointSource::Program
+                : p.number <= 9      ? PointSource::Program
+                                     : PointSource::Entry;
+            p.programSlot = p.number <= 5 ? 2 : p.number <= 9 ? 3 : 0;
+            p.programName = p.number <= 5 ? QStringLiteral("ALPHA")
+                : p.number <= 9           ? QStringLiteral("BETA")
+                                          : QString();
+        }
+        s.points[3].struck = true;
+        s.points[3].struckUtc = s.finishedUtc.addSecs(-600);
+        s.points[3].struckBy = QStringLiteral("Operator Quill");
+        s.points[3].struckReason = QStringLiteral("probe slipped");
+        SessionEvent resumed;
+        resumed.number = 1;
+        resumed.atUtc = s.startedUtc.addSecs(1800);
+        resumed.detail = QStringLiteral("taken up by vrc-panel on bench-3");
+        s.events = {resumed};
+        NoHistory none;
+        const QString all = oneLine(
+            pagesOf(write(s, reportContext(none, s), QStringLiteral("record.pdf"))).join(u' '));
+        for (const QString &e :
+             {QStringLiteral("Lab Of Record"),
+              QStringLiteral("address was not recorded with this verification"),
+              QStringLiteral("points 1–5 from program P2 \"ALPHA\" of the reference"),
+              QStringLiteral("points 6–9 from program P3 \"BETA\" of the reference"),
+              QStringLiteral("points 10–12 applied by hand on the reference's resistance entry "
+                             "page"),
+              QStringLiteral("Point 4 was struck out on"),
+              QStringLiteral("by Operator Quill. Reason: probe slipped"),
+              QStringLiteral("taken up again with every point recorded before"),
+              QStringLiteral("taken up by vrc-panel on bench-3")})
+            QVERIFY2(all.contains(e), qPrintable(e));
+        QVERIFY(!all.contains(QStringLiteral("Previous")));
     }
 
     void passingSessionPasses()
@@ -285,9 +355,9 @@ private slots:
         s.withdrawalReason = QStringLiteral("why ").repeated(2000);
         s.uutSerial = QString(400, u'9');
         s.customer = QStringLiteral("<b>&amp;</b> ") + QString(3000, u'X');
-        ReportContext c = englishContext();
-        c.labName = QString(500, u'L');
-        const QStringList pages = pagesOf(write(s, c, QStringLiteral("hostile.pdf")));
+        s.labName = QString(500, u'L');
+        const QStringList pages
+            = pagesOf(write(s, englishContext(), QStringLiteral("hostile.pdf")));
         QVERIFY(pages.size() >= 2 && pages.size() < 20);
         for (int i = 0; i < pages.size(); ++i)
             QVERIFY(oneLine(pages[i]).contains(
