@@ -20,6 +20,27 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
+// A short write is carried on, so that the write that fails tells the
+// system's reason (a full disk, the file size limit); Qt reports the bytes
+// that did go out as a success.
+bool writeAll(QFileDevice &file, const QByteArray &content)
+{
+    for (qint64 done = 0; done < content.size();) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return file.flush();
+}
+
+QString writeFailure(const QFileDevice &file)
+{
+    return file.error() != QFileDevice::NoError
+        ? file.errorString()
+        : QCoreApplication::translate("SaveFile", "Not every byte reached the disk.");
+}
+
 bool writeThrough(const QString &path, const QByteArray &content, QString *error)
 {
     QSaveFile file(path);
@@ -32,8 +53,8 @@ bool writeThrough(const QString &path, const QByteArray &content, QString *error
         file.cancelWriting();
         return fail(error, reason);
     };
-    if (file.write(content) != content.size() || !file.flush())
-        return abandon(file.errorString());
+    if (!writeAll(file, content))
+        return abandon(writeFailure(file));
     if (!PlatformFile::syncToDisk(file))
         return abandon(QCoreApplication::translate("SaveFile", "The data did not reach the disk."));
     if (file.size() != content.size())

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 QByteArray contentOf(const QString &path)
 {
@@ -73,7 +76,8 @@ private slots:
             saved = saveWholeFile(target, QByteArray(5000, 'n'), &error);
         }
         QVERIFY(!saved);
-        QVERIFY(!error.isEmpty());
+        // The system's own reason, also after a write that took only a part.
+        QCOMPARE(error, QString::fromStdString(std::generic_category().message(EFBIG)));
         QCOMPARE(QFileInfo::exists(target), existing);
         if (existing)
             QCOMPARE(contentOf(target), old);
