@@ -5,6 +5,7 @@
 #include "cli/consoleprompts.h"
 
 #include "common/applocations.h"
+#include "common/filesizesignal.h"
 #include "common/prompts.h"
 #include "common/standardstreams.h"
 #include "device/hidapitransport.h"
@@ -152,6 +153,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     useBinaryStandardStreams();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
