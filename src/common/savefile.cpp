@@ -4,6 +4,7 @@
 #include "common/readfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -12,6 +13,11 @@ namespace {
 // Files the program writes are small; a larger old file in the way is not
 // kept for a rollback of an in-place write.
 constexpr qint64 MaxRollbackSize = 64 * 1024 * 1024;
+
+bool namesAFolder(const QString &path)
+{
+    return QDir::fromNativeSeparators(path).endsWith(u'/');
+}
 
 bool fail(QString *error, const QString &reason)
 {
@@ -68,6 +74,11 @@ bool writeThrough(const QString &path, const QByteArray &content, QString *error
 
 bool saveWholeFile(const QString &path, const QByteArray &content, QString *error)
 {
+    if (path.isEmpty())
+        return fail(error, QCoreApplication::translate("SaveFile", "No file name was given."));
+    if (namesAFolder(path))
+        return fail(error,
+                    QCoreApplication::translate("SaveFile", "It names a folder, not a file."));
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         return fail(error, fileReadCause(FileRead::NotRegular));
@@ -86,5 +97,9 @@ bool saveWholeFile(const QString &path, const QByteArray &content, QString *erro
 
 QString withDefaultSuffix(const QString &path, const QString &suffix)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+    const QFileInfo info(path);
+    // A link that leads nowhere names something too: saving follows it.
+    const bool plainNewName = !path.isEmpty() && !namesAFolder(path) && info.suffix().isEmpty()
+        && !info.exists() && !info.isSymLink();
+    return plainNewName ? path + u'.' + suffix : path;
 }

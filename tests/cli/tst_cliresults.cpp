@@ -486,6 +486,50 @@ private slots:
         QCOMPARE(readAll(target), QByteArray("the old file\n"));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
     }
+
+    // FILE as given: the suffix goes on a new plain name only; a device or a
+    // folder is refused, never written beside; an empty name is a usage error.
+    void exportFileNames_data()
+    {
+        QTest::addColumn<QString>("file"); // "@" stands for a folder of its own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // the file written, or the cause on standard error
+        QTest::newRow("new plain name") << "@/points" << 0 << "@/points.csv";
+        QTest::newRow("new name with a suffix") << "@/points.txt" << 0 << "@/points.txt";
+        QTest::newRow("device") << "/dev/full" << 1 << "It is not a regular file.";
+        QTest::newRow("existing folder") << "@/folder" << 1 << "It is not a regular file.";
+        QTest::newRow("folder's name") << "@/new/" << 1 << "It names a folder, not a file.";
+        QTest::newRow("empty") << "" << 2 << "results export: the file name is empty.";
+    }
+
+    void exportFileNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("folder")));
+        if (file.startsWith(QLatin1String("/dev/")))
+            VRC_SKIP_WITHOUT_FIFOS();
+        file.replace(u'@', out.path());
+        said.replace(u'@', out.path());
+        const Run run = results({"export", PassedNumber, file});
+        QCOMPARE(run.status, status);
+        QStringList entries
+            = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (status == 0) {
+            QVERIFY2(run.err.isEmpty(), run.err.constData());
+            QVERIFY(readAll(said).contains("VR-1A2B3C4D6E"));
+            QVERIFY(entries.removeOne(QFileInfo(said).fileName()));
+        } else {
+            QVERIFY2(run.err.count('\n') == 1 && run.err.contains(said.toUtf8()),
+                     run.err.constData());
+            QVERIFY(run.out.isEmpty());
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral(".csv")));
+        }
+        QCOMPARE(entries, QStringList {"folder"});
+        QVERIFY(QDir(out.filePath(QStringLiteral("folder"))).isEmpty());
+    }
 };
 
 VRC_TEST(TestCliResults)
