@@ -1022,6 +1022,14 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Not every byte reached the disk.</source>
         <translation>На диск записаны не все данные.</translation>
     </message>
+    <message>
+        <source>No file name was given.</source>
+        <translation>Имя файла не задано.</translation>
+    </message>
+    <message>
+        <source>It names a folder, not a file.</source>
+        <translation>Это имя папки, а не файла.</translation>
+    </message>
 </context>
 <context>
     <name>SettingsRestore</name>

@@ -3,6 +3,7 @@
 #include "app/qtprompts.h"
 #include "common/applocations.h"
 #include "common/consoleinput.h"
+#include "common/filesizesignal.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
 #include "service/servicepassword.h"
@@ -86,6 +87,7 @@ void nameApplication()
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], SetPasswordOption) == 0)
             return setServicePassword(argc, argv);

@@ -16,7 +16,8 @@
 
 namespace {
 
-// The name the user gave, or the lab's habit in the current folder.
+// The name the user gave, with the suffix when it is a new plain name, or the
+// lab's habit in the current folder.
 QString targetPath(const QStringList &args, const QString &suggested, const QString &suffix)
 {
     if (args.size() < 2)
@@ -72,6 +73,8 @@ Work prepareOne(const QString &command, Cli &cli, const QStringList &args)
                             .arg(command));
     if (!ResultsLookup::idDigits(args[0]))
         return cli.fail(ExitUsage, ResultsLookup::notAnId(command, args[0]));
+    if (args.size() == 2 && args[1].isEmpty())
+        return cli.fail(ExitUsage, QStringLiteral("%1: the file name is empty.").arg(command));
     return [args](Cli &cli) {
         return Run(cli, args[0], args);
     };

@@ -5,6 +5,7 @@
 #include "cli/consoleprompts.h"
 
 #include "common/applocations.h"
+#include "common/filesizesignal.h"
 #include "common/prompts.h"
 #include "common/standardstreams.h"
 #include "device/hidapitransport.h"
@@ -55,23 +56,55 @@ QString helpText(const QCommandLineParser &parser, const QString &words)
     return text;
 }
 
-QString overview(const QString &globalHelp, const QList<Command> &commands)
+// One line per command, "  usage  summary", the summaries lined up after the
+// longest usage; `skipWords` of each name left out (a group's own word).
+QString commandTable(const QList<Command> &commands, int skipWords = 0)
 {
-    // The summaries line up after the longest command with its arguments.
-    const auto usage = [](const Command &command) {
-        return (command.name + u' ' + command.arguments).trimmed();
+    const auto usage = [skipWords](const Command &command) {
+        return (command.name.section(u' ', skipWords) + u' ' + command.arguments).trimmed();
     };
     qsizetype width = 0;
     for (const Command &command : commands)
         width = std::max(width, usage(command).size());
-    QString text = globalHelp;
-    text += QStringLiteral("\nCommands:\n");
+    QString text;
     for (const Command &command : commands)
         text += QStringLiteral("  %1  %2\n").arg(usage(command), -int(width)).arg(command.summary);
-    text += QStringLiteral(
-        "\n\"vrc-cli COMMAND --help\" tells more about a command.\n"
-        "Exit status: 0 done, 1 the operation failed, 2 usage error, 3 no VRC found.\n");
     return text;
+}
+
+QString overview(const QString &globalHelp, const QList<Command> &commands)
+{
+    return globalHelp + QStringLiteral("\nCommands:\n") + commandTable(commands)
+        + QStringLiteral(
+               "\n\"vrc-cli COMMAND --help\" tells more about a command.\n"
+               "Exit status: 0 done, 1 the operation failed, 2 usage error, 3 no VRC found.\n");
+}
+
+// The commands that `word` begins when it is a group's word ("program",
+// "results"); none for any other word.
+QList<Command> groupOf(const QList<Command> &commands, const QString &word)
+{
+    QList<Command> group;
+    for (const Command &command : commands)
+        if (command.name.startsWith(word + u' '))
+            group << command;
+    return group;
+}
+
+QString groupHelp(const QString &word, const QList<Command> &group)
+{
+    return QStringLiteral("Usage: vrc-cli [global options] %1 SUBCOMMAND [ARGS]\n\nSubcommands:\n")
+               .arg(word)
+        + commandTable(group, 1)
+        + QStringLiteral("\n\"vrc-cli %1 SUBCOMMAND --help\" tells more about a subcommand\n"
+                         "(\"vrc-cli %2 --help\").\n")
+              .arg(word, group.first().name);
+}
+
+bool isHelpOption(const QString &word)
+{
+    static const QStringList help {"-h", "-?", "--help", "--help-all"};
+    return help.contains(word);
 }
 
 int usageError(const QString &text)
@@ -80,22 +113,28 @@ int usageError(const QString &text)
     return ExitUsage;
 }
 
-// No command begins `words`: name what is missing or unknown, the subcommand
-// of a command word ("program") when the first word is one.
-QString unknownCommandText(const QList<Command> &commands, const QStringList &words)
+// No command begins `words`. A group's word alone or with --help lists its
+// subcommands (alone, as a usage error); anything else names what is unknown.
+int noCommand(const QList<Command> &commands, const QStringList &words)
 {
-    QStringList subcommands;
-    for (const Command &command : commands) {
-        const QStringList name = command.name.split(u' ');
-        if (name.size() > 1 && name.first() == words.first())
-            subcommands << name.mid(1).join(u' ');
+    const QString &word = words.first();
+    const QList<Command> group = groupOf(commands, word);
+    if (group.isEmpty())
+        return usageError(QStringLiteral("no command \"%1\".").arg(word));
+    if (words.size() == 1) {
+        QTextStream(stderr) << "vrc-cli: " << word << ": give a subcommand.\n"
+                            << groupHelp(word, group) << Qt::flush;
+        return ExitUsage;
     }
-    if (subcommands.isEmpty())
-        return QStringLiteral("no command \"%1\".").arg(words.first());
-    const QString choices = subcommands.join(QStringLiteral(", "));
-    if (words.size() == 1)
-        return QStringLiteral("%1: give a subcommand (%2).").arg(words.first(), choices);
-    return QStringLiteral("%1: no subcommand \"%2\" (%3).").arg(words.first(), words[1], choices);
+    if (isHelpOption(words[1])) {
+        QTextStream(stdout) << groupHelp(word, group) << Qt::flush;
+        return ExitOk;
+    }
+    QStringList choices;
+    for (const Command &command : group)
+        choices << command.name.section(u' ', 1);
+    return usageError(QStringLiteral("%1: no subcommand \"%2\" (%3).")
+                          .arg(word, words[1], choices.join(QStringLiteral(", "))));
 }
 
 // The most positional arguments a usage such as "N [FILE]" admits; -1 for
@@ -152,6 +191,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    ignoreFileSizeSignal();
     useBinaryStandardStreams();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
@@ -205,7 +245,7 @@ int main(int argc, char *argv[])
     int taken = 0;
     const Command *command = findCommand(commands, words, &taken);
     if (!command)
-        return usageError(unknownCommandText(commands, words));
+        return noCommand(commands, words);
     QCommandLineParser options;
     options.setApplicationDescription(command->description);
     const QCommandLineOption commandHelp = options.addHelpOption();

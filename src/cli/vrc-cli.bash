@@ -42,7 +42,8 @@ _vrc_cli()
             COMPREPLY=($(compgen -W "$keys" -- "$cur")) ;;
         program)
             case ${#after[@]} in
-                0) COMPREPLY=($(compgen -W "read write erase" -- "$cur")) ;;
+                0) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) ||
+                    COMPREPLY=($(compgen -W "read write erase" -- "$cur")) ;;
                 1) COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10" -- "$cur")) ;;
                 *) _filedir qx ;;
             esac ;;
@@ -58,7 +59,8 @@ _vrc_cli()
             _filedir vfw ;;
         results)
             case ${after[0]} in
-                "") COMPREPLY=($(compgen -W "list show report export push" -- "$cur")) ;;
+                "") [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--help" -- "$cur")) ||
+                    COMPREPLY=($(compgen -W "list show report export push" -- "$cur")) ;;
                 list)
                     # A serial number or a date is the user's to type.
                     [[ $prev == --uut || $prev == --since ]] && return

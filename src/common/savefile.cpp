@@ -4,6 +4,7 @@
 #include "common/readfile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -13,11 +14,37 @@ namespace {
 // kept for a rollback of an in-place write.
 constexpr qint64 MaxRollbackSize = 64 * 1024 * 1024;
 
+bool namesAFolder(const QString &path)
+{
+    return QDir::fromNativeSeparators(path).endsWith(u'/');
+}
+
 bool fail(QString *error, const QString &reason)
 {
     if (error)
         *error = reason;
     return false;
+}
+
+// A short write is carried on, so that the write that fails tells the
+// system's reason (a full disk, the file size limit); Qt reports the bytes
+// that did go out as a success.
+bool writeAll(QFileDevice &file, const QByteArray &content)
+{
+    for (qint64 done = 0; done < content.size();) {
+        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return file.flush();
+}
+
+QString writeFailure(const QFileDevice &file)
+{
+    return file.error() != QFileDevice::NoError
+        ? file.errorString()
+        : QCoreApplication::translate("SaveFile", "Not every byte reached the disk.");
 }
 
 bool writeThrough(const QString &path, const QByteArray &content, QString *error)
@@ -32,8 +59,8 @@ bool writeThrough(const QString &path, const QByteArray &content, QString *error
         file.cancelWriting();
         return fail(error, reason);
     };
-    if (file.write(content) != content.size() || !file.flush())
-        return abandon(file.errorString());
+    if (!writeAll(file, content))
+        return abandon(writeFailure(file));
     if (!PlatformFile::syncToDisk(file))
         return abandon(QCoreApplication::translate("SaveFile", "The data did not reach the disk."));
     if (file.size() != content.size())
@@ -47,6 +74,11 @@ bool writeThrough(const QString &path, const QByteArray &content, QString *error
 
 bool saveWholeFile(const QString &path, const QByteArray &content, QString *error)
 {
+    if (path.isEmpty())
+        return fail(error, QCoreApplication::translate("SaveFile", "No file name was given."));
+    if (namesAFolder(path))
+        return fail(error,
+                    QCoreApplication::translate("SaveFile", "It names a folder, not a file."));
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         return fail(error, fileReadCause(FileRead::NotRegular));
@@ -65,5 +97,9 @@ bool saveWholeFile(const QString &path, const QByteArray &content, QString *erro
 
 QString withDefaultSuffix(const QString &path, const QString &suffix)
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + u'.' + suffix : path;
+    const QFileInfo info(path);
+    // A link that leads nowhere names something too: saving follows it.
+    const bool plainNewName = !path.isEmpty() && !namesAFolder(path) && info.suffix().isEmpty()
+        && !info.exists() && !info.isSymLink();
+    return plainNewName ? path + u'.' + suffix : path;
 }

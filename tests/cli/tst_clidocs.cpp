@@ -19,13 +19,20 @@ struct HelpOption
     QString description;
 };
 
+// What the tool says: on standard output when it ends with status 0, on
+// standard error otherwise, and nothing on the other; empty when it ends
+// with another status.
 QString runTool(const QStringList &args, int expectedStatus = 0)
 {
     QProcess process;
     process.start(QStringLiteral(VRC_CLI_PATH), args);
     if (!process.waitForFinished(20000) || process.exitCode() != expectedStatus)
         return {};
-    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    if (!(expectedStatus == 0 ? err : out).isEmpty())
+        return {};
+    return QString::fromUtf8(expectedStatus == 0 ? out : err);
 }
 
 // The lines of one section ("Options:", "Commands:") of a help text.
@@ -72,22 +79,26 @@ QStringList names(const QList<HelpOption> &options)
     return list;
 }
 
-// A command of the overview: its words ("program read") and what follows
-// them ("N [FILE]").
+// A command of the overview: its words ("program read"), what follows
+// them ("N [FILE]") and its summary.
 struct HelpCommand
 {
     QStringList words;
     QString arguments;
+    QString summary;
     QString name() const { return words.join(u' '); }
 };
 
-QList<HelpCommand> helpCommands(const QString &help)
+// The commands of the overview, or the subcommands of a group's help.
+QList<HelpCommand> helpCommands(const QString &help,
+                                const QString &title = QStringLiteral("Commands:"))
 {
     static const QRegularExpression word(QStringLiteral("^[a-z]+$"));
     QList<HelpCommand> commands;
-    for (const QString &line : section(help, QStringLiteral("Commands:"))) {
+    for (const QString &line : section(help, title)) {
         const QString usage = line.trimmed().section(QStringLiteral("  "), 0, 0);
         HelpCommand command;
+        command.summary = line.trimmed().section(QStringLiteral("  "), 1).trimmed();
         QStringList parts = usage.split(u' ');
         while (!parts.isEmpty() && word.match(parts.first()).hasMatch())
             command.words << parts.takeFirst();
@@ -247,6 +258,33 @@ private slots:
         QCOMPARE(sorted(manEntries(m_page, QStringLiteral("COMMANDS"))), sorted(fromHelp));
     }
 
+    // A group's word with --help lists its subcommands as the overview has
+    // them, and says how to learn more; alone, it is a usage error that
+    // lists the same.
+    void groupHelpListsTheSubcommands()
+    {
+        QMap<QString, QStringList> groups;
+        for (const HelpCommand &command : std::as_const(m_commands))
+            if (command.words.size() > 1)
+                groups[command.words.first()] << command.words.mid(1).join(u' ') + u'|'
+                        + command.arguments + u'|' + command.summary;
+        QVERIFY(!groups.isEmpty());
+        for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+            const QString &group = it.key();
+            const QString help = runTool({group, "--help"});
+            QStringList listed;
+            for (const HelpCommand &command : helpCommands(help, QStringLiteral("Subcommands:")))
+                listed << command.name() + u'|' + command.arguments + u'|' + command.summary;
+            QCOMPARE(listed, it.value());
+            const QString first = it.value().first().section(u'|', 0, 0);
+            QVERIFY2(help.contains(QStringLiteral("\"vrc-cli %1 %2 --help\"").arg(group, first)),
+                     qPrintable(help));
+            QCOMPARE(runTool({group, "-h"}), help);
+            QCOMPARE(runTool({group}, 2),
+                     QStringLiteral("vrc-cli: %1: give a subcommand.\n").arg(group) + help);
+        }
+    }
+
     // After "vrc-cli": the tool's options and the first word of each command;
     // after an option that takes a value and that value, the same again.
     void completionOffersTheToolsOptionsAndCommands()
@@ -283,8 +321,10 @@ private slots:
             if (command.words.size() > 1)
                 subcommands[command.words.first()] << command.words[1];
         QVERIFY(!subcommands.isEmpty());
-        for (auto it = subcommands.cbegin(); it != subcommands.cend(); ++it)
+        for (auto it = subcommands.cbegin(); it != subcommands.cend(); ++it) {
             QCOMPARE(completions({it.key(), ""}), sorted(it.value()));
+            QCOMPARE(completions({it.key(), "--"}), QStringList {"--help"});
+        }
 
         // The tool names every key when none is given.
         const QString refusal = runTool({"keys"}, 2);

@@ -304,7 +304,7 @@ private slots:
         QTest::addColumn<QByteArray>("cause");
         QTest::newRow("a command word alone")
             << QStringList {"program"}
-            << QByteArray("program: give a subcommand (read, write, erase).");
+            << QByteArray("program: give a subcommand.\nUsage: vrc-cli [global options] program");
         QTest::newRow("unknown subcommand")
             << QStringList {"program", "frob", "3"}
             << QByteArray("program: no subcommand \"frob\" (read, write, erase).");

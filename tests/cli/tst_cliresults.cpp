@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 
 // Three sessions. The first two share the first 8 hex digits of their
@@ -27,6 +30,11 @@ const QString Open = QStringLiteral("77777777-0000-4000-8000-000000000003");
 const QString FailedNumber = QStringLiteral("VR-1A2B3C4D5E");
 const QString PassedNumber = QStringLiteral("VR-1A2B3C4D6E");
 const QString OpenNumber = QStringLiteral("VR-7777777700");
+// Alone in a database of its own: a session whose CSV and report outgrow the
+// room that reading the results takes (the 32 KiB of SQLite's log index).
+const QString Long = QStringLiteral("99999999-0000-4000-8000-000000000004");
+constexpr int LongPoints = 1000;
+constexpr qint64 RoomToReadTheResults = 40000;
 
 VerificationSession session(const QString &id, const QString &uut, const QString &customer,
                             const QDateTime &started)
@@ -80,13 +88,18 @@ class TestCliResults : public QObject
     Q_OBJECT
 
     QTemporaryDir m_data;
+    QTemporaryDir m_longData;
 
     // The tool on the results of `dataHome` (the one prepared here when
-    // empty), in the time zone `tz`.
+    // empty), in the time zone `tz`; no file it writes may grow past
+    // `fullDiskAt` bytes, when that is given.
     Run results(const QStringList &args, const QString &tz = QStringLiteral("UTC"),
-                const QString &dataHome = QString(), const QString &folder = QString())
+                const QString &dataHome = QString(), const QString &folder = QString(),
+                qint64 fullDiskAt = -1)
     {
         QProcess process;
+        if (fullDiskAt >= 0)
+            HostileFiles::fillTheDiskFor(process, fullDiskAt);
         if (!folder.isEmpty())
             process.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -133,6 +146,15 @@ private slots:
         VerificationSession open = session(Open, QStringLiteral("MG-1"), QStringLiteral("Energo"),
                                            utc("2026-03-03T08:00:00.000Z"));
         QVERIFY(store.startSession(open));
+
+        ResultsStore longStore;
+        QVERIFY(longStore.open(m_longData.filePath(QStringLiteral("Kavrin/QX/results.sqlite"))));
+        VerificationSession longOne = session(Long, QStringLiteral("MG-3"), QStringLiteral("Volt"),
+                                              utc("2026-03-04T08:00:00.000Z"));
+        QVERIFY(longStore.startSession(longOne));
+        for (int i = 0; i < LongPoints; ++i)
+            QVERIFY(record(longStore, longOne, 1000, 1000, QStringLiteral("10,1")));
+        QVERIFY(longStore.finishSession(longOne.id, utc("2026-03-04T09:00:00.000Z")));
     }
 
     void listFiltersNewestFirst_data()
@@ -432,6 +454,81 @@ private slots:
         }
         QVERIFY(!QFile::exists(out.filePath(QStringLiteral("open.pdf"))));
         QVERIFY(!QFile::exists(out.filePath(QStringLiteral("two.csv"))));
+    }
+
+    // A write past the file size limit fails, told in one line with the file
+    // and the system's reason; the file it would have replaced is kept.
+    void fullDiskKeepsTheFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("export") << QStringLiteral("export") << QStringLiteral("kept.csv");
+        QTest::newRow("report") << QStringLiteral("report") << QStringLiteral("kept.pdf");
+    }
+
+    void fullDiskKeepsTheFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QTemporaryDir out;
+        const QString target = out.filePath(name);
+        QVERIFY(writeAll(target, "the old file\n"));
+        VRC_SKIP_WITHOUT_FULL_DISK();
+        const Run run = results({command, Long.left(8), target}, QStringLiteral("UTC"),
+                                m_longData.path(), QString(), RoomToReadTheResults);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        const QByteArray reason = QByteArray::fromStdString(std::generic_category().message(EFBIG));
+        QVERIFY2(run.err.count('\n') == 1
+                     && run.err.contains(QDir::toNativeSeparators(target).toUtf8())
+                     && run.err.endsWith(reason + '\n'),
+                 run.err.constData());
+        QCOMPARE(readAll(target), QByteArray("the old file\n"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList {name});
+    }
+
+    // FILE as given: the suffix goes on a new plain name only; a device or a
+    // folder is refused, never written beside; an empty name is a usage error.
+    void exportFileNames_data()
+    {
+        QTest::addColumn<QString>("file"); // "@" stands for a folder of its own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // the file written, or the cause on standard error
+        QTest::newRow("new plain name") << "@/points" << 0 << "@/points.csv";
+        QTest::newRow("new name with a suffix") << "@/points.txt" << 0 << "@/points.txt";
+        QTest::newRow("device") << "/dev/full" << 1 << "It is not a regular file.";
+        QTest::newRow("existing folder") << "@/folder" << 1 << "It is not a regular file.";
+        QTest::newRow("folder's name") << "@/new/" << 1 << "It names a folder, not a file.";
+        QTest::newRow("empty") << "" << 2 << "results export: the file name is empty.";
+    }
+
+    void exportFileNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir(QStringLiteral("folder")));
+        if (file.startsWith(QLatin1String("/dev/")))
+            VRC_SKIP_WITHOUT_FIFOS();
+        file.replace(u'@', out.path());
+        said.replace(u'@', out.path());
+        const Run run = results({"export", PassedNumber, file});
+        QCOMPARE(run.status, status);
+        QStringList entries
+            = QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (status == 0) {
+            QVERIFY2(run.err.isEmpty(), run.err.constData());
+            QVERIFY(readAll(said).contains("VR-1A2B3C4D6E"));
+            QVERIFY(entries.removeOne(QFileInfo(said).fileName()));
+        } else {
+            QVERIFY2(run.err.count('\n') == 1 && run.err.contains(said.toUtf8()),
+                     run.err.constData());
+            QVERIFY(run.out.isEmpty());
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral(".csv")));
+        }
+        QCOMPARE(entries, QStringList {"folder"});
+        QVERIFY(QDir(out.filePath(QStringLiteral("folder"))).isEmpty());
     }
 };
 

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 QByteArray contentOf(const QString &path)
 {
@@ -73,7 +76,8 @@ private slots:
             saved = saveWholeFile(target, QByteArray(5000, 'n'), &error);
         }
         QVERIFY(!saved);
-        QVERIFY(!error.isEmpty());
+        // The system's own reason, also after a write that took only a part.
+        QCOMPARE(error, QString::fromStdString(std::generic_category().message(EFBIG)));
         QCOMPARE(QFileInfo::exists(target), existing);
         if (existing)
             QCOMPARE(contentOf(target), old);
@@ -94,6 +98,71 @@ private slots:
         QFileInfo device(QStringLiteral("/dev/full"));
         QVERIFY(device.exists() && !device.isFile());
         QVERIFY(!QFileInfo(fifo).isFile());
+    }
+
+    // The default suffix goes on a new plain name only; any other name is
+    // kept as given, then saved or refused as what it names.
+    void namesToSave_data()
+    {
+        QTest::addColumn<QString>("name"); // "@" stands for a folder of its own
+        QTest::addColumn<QString>("file"); // what withDefaultSuffix makes of it
+        QTest::addColumn<QString>("refusal"); // empty when it is saved
+        const QString notRegular = fileReadCause(FileRead::NotRegular);
+        QTest::newRow("new plain name") << "@/new"
+                                        << "@/new.csv"
+                                        << "";
+        QTest::newRow("new name with a suffix") << "@/new.txt"
+                                                << "@/new.txt"
+                                                << "";
+        QTest::newRow("existing file without a suffix") << "@/plain"
+                                                        << "@/plain"
+                                                        << "";
+        QTest::newRow("link to nothing") << "@/link"
+                                         << "@/link"
+                                         << "";
+        QTest::newRow("existing folder") << "@/folder"
+                                         << "@/folder" << notRegular;
+        QTest::newRow("folder's name") << "@/new/"
+                                       << "@/new/"
+                                       << "It names a folder, not a file.";
+        QTest::newRow("existing folder's name") << "@/folder/"
+                                                << "@/folder/"
+                                                << "It names a folder, not a file.";
+        QTest::newRow("device") << HostileFiles::devicePath() << HostileFiles::devicePath()
+                                << notRegular;
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "No file name was given.";
+    }
+
+    void namesToSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QFETCH(QString, refusal);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        writePlain(dir.filePath(QStringLiteral("plain")), "old");
+        const QString link = dir.filePath(QStringLiteral("link"));
+        if (QByteArray(QTest::currentDataTag()).startsWith("link")
+            && !(QFile::link(dir.filePath(QStringLiteral("nowhere")), link)
+                 && QFileInfo(link).isSymLink()))
+            QSKIP("No symbolic links here.");
+        if (name == HostileFiles::devicePath())
+            VRC_SKIP_WITHOUT_FIFOS();
+        name.replace(u'@', dir.path());
+        file.replace(u'@', dir.path());
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System);
+
+        QCOMPARE(withDefaultSuffix(name, QStringLiteral("csv")), file);
+        QString error;
+        QCOMPARE(saveWholeFile(file, "data", &error), refusal.isEmpty());
+        QCOMPARE(error, refusal);
+        if (refusal.isEmpty())
+            QCOMPARE(contentOf(file), QByteArray("data"));
+        else
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System), before);
+        QVERIFY(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty());
     }
 
     void reads_data()

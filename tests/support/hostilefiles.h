@@ -23,7 +23,9 @@ bool makeFifo(const QString &path);
 // A device that a path names and that reads without end or at once: /dev/zero,
 // or \\.\NUL on Windows.
 QString devicePath();
-// A full disk for a child process alone: no file it writes may grow past `bytes`.
+// A full disk for a child process alone, as `ulimit -f` makes one: no file it
+// writes may grow past `bytes`, and a write past that raises SIGXFSZ unless the
+// program ignores it.
 void fillTheDiskFor(QProcess &process, qint64 bytes);
 // Runs the child as a user whom file permissions bind: this one, or
 // "nobody" when this process is root; false where there is none (Windows).

@@ -51,7 +51,8 @@ bool runUnprivileged(QProcess &process)
 void fillTheDiskFor(QProcess &process, qint64 bytes)
 {
     process.setChildProcessModifier([limit = rlim_t(bytes)] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        // As a shell's ulimit leaves it: the program must ignore the signal itself.
+        std::signal(SIGXFSZ, SIG_DFL);
         rlimit full {};
         ::getrlimit(RLIMIT_FSIZE, &full);
         full.rlim_cur = limit;
