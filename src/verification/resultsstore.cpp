@@ -20,7 +20,15 @@ namespace {
 const QString Driver = QStringLiteral("QSQLITE");
 
 // SQLite's result codes, as Qt's driver gives them (QSqlError::nativeErrorCode).
-enum SqliteCode { SqliteBusy = 5, SqliteLocked = 6, SqliteCorrupt = 11, SqliteNotADb = 26 };
+enum SqliteCode {
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteIoError = 10,
+    SqliteCorrupt = 11,
+    SqliteCantOpen = 14,
+    SqliteNotADb = 26
+};
 
 ResultsStore::Failure failureOf(const QSqlError &error)
 {
@@ -58,6 +66,14 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, QSqlError *error)
         return QVariant();
     }
     return q.value(0);
+}
+
+// Read-only, no index file beside the database could be made or grown.
+bool cannotReadInPlace(const QSqlError &error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    return number && (code == SqliteReadOnly || code == SqliteIoError || code == SqliteCantOpen);
 }
 
 bool inUse(const QString &path)
@@ -214,19 +230,28 @@ bool ResultsStore::open(const QString &path, Mode mode)
                     tr("Qt's SQLite driver is not installed (Debian package "
                        "libqt6sql6-sqlite)."));
     }
+    // In a folder nobody may write to (an archive), or where no file may grow
+    // (a size limit), a database in write-ahead mode cannot be read the usual
+    // way, for want of the index file beside it. Where no program has it
+    // open, none can write to it there either, so it is read as immutable.
+    const bool unused = !inUse(path);
     if (mode == Mode::ReadOnly) {
-        // In a folder nobody may write to (an archive), a database in
-        // write-ahead mode cannot be read the usual way, for want of the index
-        // file beside it; no program can write to it there, so it is read as
-        // immutable.
-        const bool archived = !inUse(path) && !QFileInfo(info.absolutePath()).isWritable();
-        readOnly(m_db, path, m_busyTimeoutMs, archived);
+        readOnly(m_db, path, m_busyTimeoutMs, false);
     } else {
         m_db.setDatabaseName(path);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs));
     }
-    if (!m_db.open()) {
-        const QSqlError error = m_db.lastError();
+    QSqlError error;
+    bool opened = m_db.open() && (mode == Mode::ReadWrite || reads(&error));
+    if (!opened && mode == Mode::ReadOnly && unused && cannotReadInPlace(error)) {
+        m_db.close();
+        readOnly(m_db, path, m_busyTimeoutMs, true);
+        error = QSqlError();
+        opened = m_db.open() && reads(&error);
+    }
+    if (!opened) {
+        if (!error.isValid())
+            error = m_db.lastError();
         close();
         return failWith(cannotOpen(), error);
     }
@@ -304,6 +329,12 @@ std::optional<FileHeader> inspect(const QString &path, int busyTimeoutMs, QSqlEr
     return header;
 }
 } // namespace
+
+// Whether the connection reads pages: only then does it open the log.
+bool ResultsStore::reads(QSqlError *error)
+{
+    return scalar(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"), error).isValid();
+}
 
 // An existing file that is not a results database, is damaged, or of a newer
 // version is refused before anything is written to it. True as well in
@@ -456,10 +487,12 @@ bool ResultsStore::startSession(VerificationSession &session)
     s.state = SessionState::Open;
 
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("INSERT INTO sessions (id, ")
-              + ResultsSchema::SessionColumns.join(QStringLiteral(", "))
-              + QStringLiteral(") VALUES (")
-              + placeholders(int(ResultsSchema::SessionColumns.size()) + 1) + QStringLiteral(")"));
+    if (!q.prepare(QStringLiteral("INSERT INTO sessions (id, ")
+                   + ResultsSchema::SessionColumns.join(QStringLiteral(", "))
+                   + QStringLiteral(") VALUES (")
+                   + placeholders(int(ResultsSchema::SessionColumns.size()) + 1)
+                   + QStringLiteral(")")))
+        return failWith(cannot, q.lastError());
     for (const QVariant &v : sessionValues(s))
         q.addBindValue(v);
     if (!q.exec())
@@ -516,8 +549,10 @@ bool ResultsStore::strikePoint(const QUuid &session, int number, const QString &
     if (reason.trimmed().isEmpty())
         return fail(cannot, tr("striking out needs a reason."));
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE points SET struck = 1, struck_utc = ?, struck_reason = ?,"
-                             " struck_by = ? WHERE session_id = ? AND number = ? AND struck = 0"));
+    if (!q.prepare(
+            QStringLiteral("UPDATE points SET struck = 1, struck_utc = ?, struck_reason = ?,"
+                           " struck_by = ? WHERE session_id = ? AND number = ? AND struck = 0")))
+        return failWith(cannot, q.lastError());
     q.addBindValue(timeText(whenUtc.isValid() ? whenUtc : QDateTime::currentDateTimeUtc()));
     q.addBindValue(reason);
     q.addBindValue(textValue(by));
@@ -538,22 +573,24 @@ bool ResultsStore::addEvent(const QUuid &session, SessionEvent &event)
     if (!event.atUtc.isValid())
         event.atUtc = QDateTime::currentDateTimeUtc();
     const QString id = idText(session);
+    QSqlQuery next(m_db);
+    QSqlQuery insert(m_db);
+    if (!next.prepare(ResultsSchema::readQuery(Read::NextEventNumber)))
+        return failWith(cannot, next.lastError());
+    if (!insert.prepare(
+            QStringLiteral("INSERT INTO session_events (")
+            + ResultsSchema::EventColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + placeholders(int(ResultsSchema::EventColumns.size())) + QStringLiteral(")")))
+        return failWith(cannot, insert.lastError());
     Statements &st = *m_statements;
     if (!st.begin.exec())
         return failWith(cannot, st.begin.lastError());
-    QSqlQuery next(m_db);
-    next.prepare(ResultsSchema::readQuery(Read::NextEventNumber));
     next.addBindValue(id);
     QSqlError error;
     SessionEvent numbered = event;
     if (next.exec() && next.next()) {
         numbered.number = next.value(0).toInt();
         next.finish();
-        QSqlQuery insert(m_db);
-        insert.prepare(
-            QStringLiteral("INSERT INTO session_events (")
-            + ResultsSchema::EventColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-            + placeholders(int(ResultsSchema::EventColumns.size())) + QStringLiteral(")"));
         for (const QVariant &v : eventValues(id, numbered))
             insert.addBindValue(v);
         if (!insert.exec())
@@ -578,8 +615,10 @@ bool ResultsStore::setMethod(const QUuid &session, int programSlot, const QStrin
         return false;
     const bool manual = programSlot == 0;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE sessions SET method = ?, program_slot = ?, program_name = ?"
-                             " WHERE id = ? AND state = 'open'"));
+    if (!q.prepare(
+            QStringLiteral("UPDATE sessions SET method = ?, program_slot = ?, program_name = ?"
+                           " WHERE id = ? AND state = 'open'")))
+        return failWith(cannot, q.lastError());
     q.addBindValue(manual ? QStringLiteral("manual") : QStringLiteral("program"));
     q.addBindValue(manual ? QVariant(QMetaType::fromType<int>()) : QVariant(programSlot));
     q.addBindValue(manual ? QVariant(QMetaType::fromType<QString>()) : textValue(programName));
@@ -597,8 +636,9 @@ bool ResultsStore::endSession(const QUuid &session, const char *state, const QDa
     if (!writable(cannot))
         return false;
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral(
-        "UPDATE sessions SET state = ?, finished_utc = ? WHERE id = ? AND state = 'open'"));
+    if (!q.prepare(QStringLiteral(
+            "UPDATE sessions SET state = ?, finished_utc = ? WHERE id = ? AND state = 'open'")))
+        return failWith(cannot, q.lastError());
     q.addBindValue(QString::fromLatin1(state));
     q.addBindValue(timeText(when.isValid() ? when : QDateTime::currentDateTimeUtc()));
     q.addBindValue(idText(session));
@@ -620,12 +660,12 @@ bool ResultsStore::updateAndQueue(QSqlQuery &update, const QString &cannot, cons
         reason = notFound;
     } else {
         QSqlQuery queue(m_db);
-        queue.prepare(
+        const bool prepared = queue.prepare(
             QStringLiteral("INSERT INTO outbox (kind, session_id, queued_utc) VALUES (?, ?, ?)"));
         queue.addBindValue(QString::fromLatin1(kind));
         queue.addBindValue(session);
         queue.addBindValue(timeText(QDateTime::currentDateTimeUtc()));
-        if (!queue.exec())
+        if (!prepared || !queue.exec())
             error = queue.lastError();
         else if (!st.commit.exec())
             error = st.commit.lastError();
@@ -656,8 +696,9 @@ bool ResultsStore::withdrawSession(const QUuid &session, const QString &reason,
     if (reason.trimmed().isEmpty())
         return fail(cannot, tr("a withdrawal needs a reason."));
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = ?,"
-                             " withdrawal_reason = ? WHERE id = ? AND state = 'finished'"));
+    if (!q.prepare(QStringLiteral("UPDATE sessions SET state = 'withdrawn', withdrawn_utc = ?,"
+                                  " withdrawal_reason = ? WHERE id = ? AND state = 'finished'")))
+        return failWith(cannot, q.lastError());
     q.addBindValue(
         timeText(withdrawnUtc.isValid() ? withdrawnUtc : QDateTime::currentDateTimeUtc()));
     q.addBindValue(reason);
@@ -674,7 +715,8 @@ bool ResultsStore::nextInOutbox(std::optional<OutboxItem> &item)
         return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(ResultsSchema::readQuery(Read::NextInOutbox));
+    if (!q.prepare(ResultsSchema::readQuery(Read::NextInOutbox)))
+        return failWith(cannot, q.lastError());
     if (!q.exec())
         return failWith(cannot, q.lastError());
     if (q.next()) {
@@ -698,7 +740,8 @@ bool ResultsStore::noteOutbox(const QString &sql, const QVariantList &values, co
     if (!writable(cannot))
         return false;
     QSqlQuery q(m_db);
-    q.prepare(sql);
+    if (!q.prepare(sql))
+        return failWith(cannot, q.lastError());
     for (const QVariant &v : values)
         q.addBindValue(v);
     if (!q.exec())
@@ -753,7 +796,8 @@ bool ResultsStore::sessionPushed(const QUuid &session, bool &pushed)
     if (!readable(cannot) || m_empty)
         return isOpen();
     QSqlQuery q(m_db);
-    q.prepare(ResultsSchema::readQuery(Read::SessionPushed));
+    if (!q.prepare(ResultsSchema::readQuery(Read::SessionPushed)))
+        return failWith(cannot, q.lastError());
     q.addBindValue(idText(session));
     if (!q.exec())
         return failWith(cannot, q.lastError());
@@ -784,7 +828,8 @@ bool ResultsStore::readSessions(Read query, const QVariant &key,
         return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(ResultsSchema::readQuery(query));
+    if (!q.prepare(ResultsSchema::readQuery(query)))
+        return failWith(tr("The sessions cannot be read:"), q.lastError());
     if (key.isValid())
         q.addBindValue(key);
     if (!q.exec())
@@ -800,7 +845,8 @@ bool ResultsStore::readPoints(VerificationSession &session)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(ResultsSchema::readQuery(Read::PointsOfSession));
+    if (!q.prepare(ResultsSchema::readQuery(Read::PointsOfSession)))
+        return failWith(tr("The points cannot be read:"), q.lastError());
     q.addBindValue(idText(session.id));
     if (!q.exec())
         return failWith(tr("The points cannot be read:"), q.lastError());
@@ -816,7 +862,8 @@ bool ResultsStore::readEvents(VerificationSession &session)
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(ResultsSchema::readQuery(Read::EventsOfSession));
+    if (!q.prepare(ResultsSchema::readQuery(Read::EventsOfSession)))
+        return failWith(tr("The session's events cannot be read:"), q.lastError());
     q.addBindValue(idText(session.id));
     if (!q.exec())
         return failWith(tr("The session's events cannot be read:"), q.lastError());
@@ -917,7 +964,8 @@ bool ResultsStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid>
         return isOpen();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(ResultsSchema::readQuery(Read::SessionsByIdRange));
+    if (!q.prepare(ResultsSchema::readQuery(Read::SessionsByIdRange)))
+        return failWith(cannot, q.lastError());
     q.addBindValue(range->first);
     q.addBindValue(range->second);
     if (!q.exec())

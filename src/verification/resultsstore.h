@@ -180,6 +180,7 @@ private:
     // Fails with the database's own words for `error`, classified.
     bool failWith(const QString &what, const QSqlError &error);
     bool checkExisting(const QFileInfo &info, bool *current);
+    bool reads(QSqlError *error);
     static QString newerVersion(const QString &path, int version);
     bool migrate();
     bool writable(const QString &cannot);
