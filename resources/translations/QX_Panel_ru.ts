@@ -1317,6 +1317,34 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Reference: no VRC connected.</source>
         <translation>Эталон: ЖВ не подключён.</translation>
     </message>
+    <message>
+        <source>Nothing was lost: press Enter to try again.</source>
+        <translation>Ничего не потеряно: нажмите Enter, чтобы повторить.</translation>
+    </message>
+    <message>
+        <source>taken up by %1 on %2</source>
+        <translation>продолжен программой %1 на %2</translation>
+    </message>
+    <message>
+        <source>The verification of %1 (serial number %2) is open elsewhere: %3.</source>
+        <translation>Поверка %1 (заводской номер %2) открыта в другом окне: %3.</translation>
+    </message>
+    <message>
+        <source>A session of your own can still be started.</source>
+        <translation>Свой сеанс здесь можно начать.</translation>
+    </message>
+    <message>
+        <source>The session cannot be started: %1.</source>
+        <translation>Сеанс нельзя начать: %1.</translation>
+    </message>
+    <message>
+        <source>Why is point %1 struck out? The reason is kept in the record and printed in the report.</source>
+        <translation>Почему вычёркивается точка %1? Причина сохраняется в записи и печатается в протоколе.</translation>
+    </message>
+    <message>
+        <source>Point %1 was not struck out: a point is struck out only with a reason.</source>
+        <translation>Точка %1 не вычеркнута: точку вычёркивают только с указанием причины.</translation>
+    </message>
 </context>
 <context>
     <name>PointsTableModel</name>
@@ -1498,6 +1526,50 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>a session is looked up by 1 to 32 hex digits of its UUID.</source>
         <translation>сеанс ищут по 1–32 шестнадцатеричным цифрам его UUID.</translation>
+    </message>
+    <message>
+        <source>another program is writing to the results database (%1); try again in a moment.</source>
+        <translation>в базу результатов пишет другая программа (%1); повторите чуть позже.</translation>
+    </message>
+    <message>
+        <source>the results database %1 is damaged (%2). It is left untouched; restore it from a backup copy.</source>
+        <translation>база результатов %1 повреждена (%2). Она оставлена без изменений; восстановите её из резервной копии.</translation>
+    </message>
+    <message>
+        <source>there is no such file.</source>
+        <translation>такого файла нет.</translation>
+    </message>
+    <message>
+        <source>%1 is not a results database, or it is damaged: %2. It is left untouched.</source>
+        <translation>%1 — не база результатов, или она повреждена: %2. Файл оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>%1 holds tables of another program (%2), not VRC Panel's results; it is left as it is.</source>
+        <translation>%1 содержит таблицы другой программы (%2), а не результаты VRC Panel; файл оставлен как есть.</translation>
+    </message>
+    <message>
+        <source>The results database %1 is damaged: it is shorter (%2 bytes) than its pages (%3 bytes), as if it was cut short. It is left untouched; restore it from a backup copy.</source>
+        <translation>База результатов %1 повреждена: она короче (%2 байт), чем её страницы (%3 байт), как будто её обрезали. Она оставлена без изменений; восстановите её из резервной копии.</translation>
+    </message>
+    <message>
+        <source>The results database %1 was written by an older version of this program (schema version %2) and is only read here. Open it once with VRC Panel, which brings it up to date (a copy of it, if it is an archive).</source>
+        <translation>База результатов %1 записана более старой версией программы (версия схемы %2), а здесь она только читается. Откройте её один раз в VRC Panel, которая обновит её (если это архив — откройте копию).</translation>
+    </message>
+    <message>
+        <source>the results database is open only to be read.</source>
+        <translation>база результатов открыта только для чтения.</translation>
+    </message>
+    <message>
+        <source>striking out needs a reason.</source>
+        <translation>для вычёркивания нужна причина.</translation>
+    </message>
+    <message>
+        <source>The session's event cannot be recorded:</source>
+        <translation>Событие сеанса нельзя записать:</translation>
+    </message>
+    <message>
+        <source>The session's events cannot be read:</source>
+        <translation>События сеанса не читаются:</translation>
     </message>
 </context>
 <context>
@@ -1990,6 +2062,46 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>End of report</source>
         <translation>Конец протокола</translation>
     </message>
+    <message>
+        <source>points %1</source>
+        <translation>точки %1</translation>
+    </message>
+    <message>
+        <source>%1 applied by hand on the reference's resistance entry page</source>
+        <translation>%1 заданы вручную на странице ввода сопротивления эталона</translation>
+    </message>
+    <message>
+        <source>%1 applied by hand on the reference (no program)</source>
+        <translation>%1 заданы на эталоне вручную (без программы)</translation>
+    </message>
+    <message>
+        <source>%1 from program P%2 of the reference</source>
+        <translation>%1 по программе P%2 эталона</translation>
+    </message>
+    <message>
+        <source>%1 from program P%2 &quot;%3&quot; of the reference</source>
+        <translation>%1 по программе P%2 «%3» эталона</translation>
+    </message>
+    <message>
+        <source>interrupted, and taken up again with every point recorded before: %1</source>
+        <translation>прерывалась и была продолжена со всеми ранее записанными точками: %1</translation>
+    </message>
+    <message>
+        <source>(the laboratory's address was not recorded with this verification)</source>
+        <translation>(адрес лаборатории при этой поверке не записывался)</translation>
+    </message>
+    <message>
+        <source>Interruptions</source>
+        <translation>Перерывы</translation>
+    </message>
+    <message>
+        <source>Point %1 was struck out on %2 by %3. Reason: %4</source>
+        <translation>Точка %1 вычеркнута %2, вычеркнул(а) %3. Причина: %4</translation>
+    </message>
+    <message>
+        <source>Point %1 was struck out; who struck it out, when and why was not recorded.</source>
+        <translation>Точка %1 вычеркнута; кем, когда и почему — не записано.</translation>
+    </message>
 </context>
 <context>
     <name>ReportWords</name>
@@ -2258,6 +2370,28 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>the local server</source>
         <translation>локальный сервер</translation>
+    </message>
+</context>
+<context>
+    <name>LockHolder</name>
+    <message>
+        <source>another program</source>
+        <translation>другой программой</translation>
+    </message>
+    <message>
+        <source>%1 (process %2 on %3)</source>
+        <translation>%1 (процесс %2 на %3)</translation>
+    </message>
+</context>
+<context>
+    <name>SessionLock</name>
+    <message>
+        <source>it is being recorded by %1</source>
+        <translation>его ведёт %1</translation>
+    </message>
+    <message>
+        <source>its lock %1 cannot be made beside the results database</source>
+        <translation>нельзя создать его блокировку %1 рядом с базой результатов</translation>
     </message>
 </context>
 </TS>

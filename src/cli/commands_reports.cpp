@@ -32,7 +32,9 @@ int runReport(Cli &cli, const QString &id, const QStringList &args)
     if (const int status = ResultsLookup::loadSession(cli, source, id, session); status != ExitOk)
         return status;
     // The report speaks the language the user chose for the window.
-    const ReportContext context = reportContext(source.local, session);
+    // The previous verification from the lab's record when there is one: the
+    // UUT may have been verified on another bench.
+    const ReportContext context = reportContext(*source.history, session);
     QTranslator russian;
     if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
         QCoreApplication::installTranslator(&russian);

@@ -232,9 +232,10 @@ QString ReportBody::resumedText() const
     QStringList times;
     for (const SessionEvent &e : m_session.events) {
         if (e.kind == SessionEvent::Kind::Resumed)
-            times.append(e.detail.trimmed().isEmpty()
-                             ? m_words.dateTime(e.atUtc)
-                             : tr("%1 (%2)").arg(m_words.dateTime(e.atUtc), e.detail.trimmed()));
+            times.append(
+                e.detail.trimmed().isEmpty()
+                    ? m_words.dateTime(e.atUtc)
+                    : QStringLiteral("%1 (%2)").arg(m_words.dateTime(e.atUtc), e.detail.trimmed()));
     }
     if (times.isEmpty())
         return {};
