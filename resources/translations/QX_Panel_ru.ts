@@ -1322,12 +1322,8 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Ничего не потеряно: нажмите Enter, чтобы повторить.</translation>
     </message>
     <message>
-        <source>taken up by %1 on %2</source>
-        <translation>продолжен программой %1 на %2</translation>
-    </message>
-    <message>
         <source>The verification of %1 (serial number %2) is open elsewhere: %3.</source>
-        <translation>Поверка %1 (заводской номер %2) открыта в другом окне: %3.</translation>
+        <translation>Сеанс поверки %1 (заводской номер %2) открыт в другом окне: %3.</translation>
     </message>
     <message>
         <source>A session of your own can still be started.</source>

@@ -118,7 +118,8 @@ bool VerificationController::takeUp(const VerificationSession &open)
     }
     SessionEvent resumed;
     resumed.kind = SessionEvent::Kind::Resumed;
-    resumed.detail = tr("taken up by %1 on %2")
+    // The program and the computer, in no language: the record is read in either.
+    resumed.detail = QStringLiteral("%1, %2")
                          .arg(QCoreApplication::applicationName(), QSysInfo::machineHostName())
                          .left(SessionEvent::MaxDetailLength);
     if (!results->addEvent(whole->id, resumed)) {
@@ -166,10 +167,19 @@ void VerificationController::offerOpenSession()
                  "finished. It holds %n point(s).",
                  nullptr, count)
                   .arg(whole->uutModel, whole->uutSerial, utcText(whole->startedUtc));
+        // Shown behind the question, as it stands.
+        m_session = whole;
+        m_points->setPoints(whole->points);
+        showSessionFields();
         ui->tabs->setCurrentWidget(ui->verifyPage);
-        if (prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"))) {
+        const bool goOn
+            = prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"));
+        m_session.reset();
+        if (goOn) {
             if (!takeUp(*whole)) {
                 m_lock.release();
+                m_points->setPoints({});
+                refresh();
                 return;
             }
             m_points->setPoints(m_session->points);
@@ -183,11 +193,13 @@ void VerificationController::offerOpenSession()
                               tr("Abandon it? It stays in the results with its points, marked "
                                  "abandoned, and is never reported as a verification."))) {
             m_session = whole;
-            m_points->setPoints(m_session->points);
             endSession(false);
+            continue;
         }
         // Kept open for a later start.
         m_lock.release();
+        m_points->setPoints({});
+        refresh();
     }
     if (!elsewhere.isEmpty())
         setHint(elsewhere.join(u' ') + u' ' + tr("A session of your own can still be started."),

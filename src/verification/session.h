@@ -62,7 +62,7 @@ struct SessionEvent
     int number = 0; // from 1 within its session; the store assigns it
     Kind kind = Kind::Resumed;
     QDateTime atUtc;
-    QString detail; // who took it up, where
+    QString detail; // the program and computer that took it up: "vrc-panel, bench-3"
 };
 
 QString eventKindName(SessionEvent::Kind kind);

@@ -286,7 +286,7 @@ private slots:
         SessionEvent resumed;
         resumed.number = 1;
         resumed.atUtc = s.startedUtc.addSecs(1800);
-        resumed.detail = QStringLiteral("taken up by vrc-panel on bench-3");
+        resumed.detail = QStringLiteral("vrc-panel, bench-3");
         s.events = {resumed};
         NoHistory none;
         const QString all = oneLine(
@@ -301,7 +301,7 @@ private slots:
               QStringLiteral("Point 4 was struck out on"),
               QStringLiteral("by Operator Quill. Reason: probe slipped"),
               QStringLiteral("taken up again with every point recorded before"),
-              QStringLiteral("taken up by vrc-panel on bench-3")})
+              QStringLiteral("vrc-panel, bench-3")})
             QVERIFY2(all.contains(e), qPrintable(e));
         QVERIFY(!all.contains(QStringLiteral("Previous")));
     }

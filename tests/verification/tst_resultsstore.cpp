@@ -515,7 +515,7 @@ private slots:
         VerificationPoint second = samplePoint(open, QStringLiteral("10"));
         QVERIFY(store.recordPoint(open.id, second));
         SessionEvent resumed;
-        resumed.detail = QStringLiteral("taken up by vrc-panel on bench-3");
+        resumed.detail = QStringLiteral("vrc-panel, bench-3");
         QVERIFY(store.addEvent(open.id, resumed));
 
         RawSql raw(m_path);
@@ -1212,7 +1212,7 @@ private slots:
         VerificationSession s = sampleSession();
         s.labAddress = QStringLiteral("Tverskaya 1");
         QVERIFY(store.startSession(s));
-        for (const char *detail : {"taken up by vrc-panel on bench-3", "again"}) {
+        for (const char *detail : {"vrc-panel, bench-3", "again"}) {
             SessionEvent e;
             e.detail = QLatin1String(detail);
             QVERIFY2(store.addEvent(s.id, e), qPrintable(store.lastError()));
