@@ -73,10 +73,10 @@ void printBareTable(const VerificationSession &s, const QString &path)
 
 void BM_Report(benchmark::State &state)
 {
-    const VerificationSession s = session();
-    ReportContext context;
-    context.labName = QStringLiteral("Harbour Metrology Laboratory");
-    context.labAddress = QStringLiteral("12 Instrument Lane, Harbour City");
+    VerificationSession s = session();
+    s.labName = QStringLiteral("Harbour Metrology Laboratory");
+    s.labAddress = QStringLiteral("12 Instrument Lane, Harbour City");
+    const ReportContext context;
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("report.pdf"));
     const QString bare = dir.filePath(QStringLiteral("bare.pdf"));
