@@ -82,9 +82,39 @@ QString abort(const char *message)
     return QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QLatin1String(message));
 }
 
+// An open session may change `changeable` of its `columns` and end as
+// finished or abandoned; nothing else of it changes.
+QString openSessionTrigger(const QStringList &columns, const QStringList &changeable,
+                           const char *message)
+{
+    return QStringLiteral("CREATE TRIGGER sessions_open_update BEFORE UPDATE ON sessions"
+                          " WHEN OLD.state = 'open' AND NOT (NEW.state IN ('open', 'finished', "
+                          "'abandoned') AND ")
+        + unchanged(QStringList {QStringLiteral("id")} + columns,
+                    QStringList {QStringLiteral("state"), QStringLiteral("finished_utc")}
+                        + changeable)
+        + QStringLiteral(") BEGIN ") + abort(message) + QStringLiteral(" END");
+}
+
+// A closed session is never changed; a finished one may be withdrawn with a
+// reason, and nothing else of it changes.
+QString closedSessionTrigger(const QStringList &columns)
+{
+    return QStringLiteral("CREATE TRIGGER sessions_closed_update BEFORE UPDATE ON sessions"
+                          " WHEN OLD.state <> 'open' AND NOT (OLD.state = 'finished'"
+                          " AND NEW.state = 'withdrawn' AND NEW.withdrawn_utc IS NOT NULL"
+                          " AND coalesce(length(trim(NEW.withdrawal_reason)), 0) > 0 AND ")
+        + unchanged(QStringList {QStringLiteral("id")} + columns,
+                    {QStringLiteral("state"), QStringLiteral("withdrawn_utc"),
+                     QStringLiteral("withdrawal_reason")})
+        + QStringLiteral(") BEGIN ")
+        + abort("a finished, abandoned or withdrawn session is never changed, "
+                "except that a finished one may be withdrawn with a reason")
+        + QStringLiteral(" END");
+}
+
 QStringList firstVersion()
 {
-    const QStringList allSession = QStringList {QStringLiteral("id")} + FirstSessionColumns;
     return {
         QStringLiteral(
             "CREATE TABLE sessions ("
@@ -154,37 +184,19 @@ QStringList firstVersion()
             + abort("points are added only to an open session, never over another point")
             + QStringLiteral(" END"),
 
-        // An open session may change its details and end as finished or
-        // abandoned; its identity, start and reference stay.
-        QStringLiteral(
-            "CREATE TRIGGER sessions_open_update BEFORE UPDATE ON sessions"
-            " WHEN OLD.state = 'open' AND NOT (NEW.state IN ('open', 'finished', 'abandoned') AND ")
-            + unchanged(allSession,
-                        {QStringLiteral("state"), QStringLiteral("finished_utc"),
-                         QStringLiteral("operator"), QStringLiteral("lab_name"),
-                         QStringLiteral("uut_model"), QStringLiteral("uut_serial"),
-                         QStringLiteral("customer"), QStringLiteral("temperature_c"),
-                         QStringLiteral("humidity_percent"), QStringLiteral("method"),
-                         QStringLiteral("program_slot"), QStringLiteral("program_name"),
-                         QStringLiteral("tolerance_percent"), QStringLiteral("tolerance_digits"),
-                         QStringLiteral("uncertainty_percent")})
-            + QStringLiteral(") BEGIN ")
-            + abort("an open session keeps its identity, start and reference, and ends finished or "
-                    "abandoned")
-            + QStringLiteral(" END"),
-        // A closed session is never changed; a finished one may be withdrawn
-        // with a reason, and nothing else of it changes.
-        QStringLiteral("CREATE TRIGGER sessions_closed_update BEFORE UPDATE ON sessions"
-                       " WHEN OLD.state <> 'open' AND NOT (OLD.state = 'finished'"
-                       " AND NEW.state = 'withdrawn' AND NEW.withdrawn_utc IS NOT NULL"
-                       " AND coalesce(length(trim(NEW.withdrawal_reason)), 0) > 0 AND ")
-            + unchanged(allSession,
-                        {QStringLiteral("state"), QStringLiteral("withdrawn_utc"),
-                         QStringLiteral("withdrawal_reason")})
-            + QStringLiteral(") BEGIN ")
-            + abort("a finished, abandoned or withdrawn session is never changed, "
-                    "except that a finished one may be withdrawn with a reason")
-            + QStringLiteral(" END"),
+        // An open session may change its details; its identity, start and
+        // reference stay.
+        openSessionTrigger(FirstSessionColumns,
+                           {QStringLiteral("operator"), QStringLiteral("lab_name"),
+                            QStringLiteral("uut_model"), QStringLiteral("uut_serial"),
+                            QStringLiteral("customer"), QStringLiteral("temperature_c"),
+                            QStringLiteral("humidity_percent"), QStringLiteral("method"),
+                            QStringLiteral("program_slot"), QStringLiteral("program_name"),
+                            QStringLiteral("tolerance_percent"), QStringLiteral("tolerance_digits"),
+                            QStringLiteral("uncertainty_percent")},
+                           "an open session keeps its identity, start and reference, and ends "
+                           "finished or abandoned"),
+        closedSessionTrigger(FirstSessionColumns),
         QStringLiteral(
             "CREATE TRIGGER points_closed_update BEFORE UPDATE ON points"
             " WHEN (SELECT state FROM sessions WHERE id = OLD.session_id) IS NOT 'open' BEGIN ")
@@ -261,7 +273,6 @@ QStringList thirdVersion()
 // with this version's columns.
 QStringList fourthVersion()
 {
-    const QStringList allSession = QStringList {QStringLiteral("id")} + SessionColumns;
     return {
         QStringLiteral("ALTER TABLE sessions ADD COLUMN lab_address TEXT"),
         QStringLiteral("ALTER TABLE points ADD COLUMN source TEXT"
@@ -287,32 +298,16 @@ QStringList fourthVersion()
                        " WHEN EXISTS (SELECT 1 FROM sessions WHERE id = NEW.id) BEGIN ")
             + abort("a session is never replaced") + QStringLiteral(" END"),
         QStringLiteral("DROP TRIGGER sessions_open_update"),
-        QStringLiteral(
-            "CREATE TRIGGER sessions_open_update BEFORE UPDATE ON sessions"
-            " WHEN OLD.state = 'open' AND NOT (NEW.state IN ('open', 'finished', 'abandoned') AND ")
-            + unchanged(allSession,
-                        {QStringLiteral("state"), QStringLiteral("finished_utc"),
-                         QStringLiteral("operator"), QStringLiteral("uut_model"),
-                         QStringLiteral("uut_serial"), QStringLiteral("customer"),
-                         QStringLiteral("temperature_c"), QStringLiteral("humidity_percent"),
-                         QStringLiteral("method"), QStringLiteral("program_slot"),
-                         QStringLiteral("program_name")})
-            + QStringLiteral(") BEGIN ")
-            + abort("an open session keeps its identity, start, reference, laboratory and "
-                    "tolerance, and ends finished or abandoned")
-            + QStringLiteral(" END"),
+        openSessionTrigger(SessionColumns,
+                           {QStringLiteral("operator"), QStringLiteral("uut_model"),
+                            QStringLiteral("uut_serial"), QStringLiteral("customer"),
+                            QStringLiteral("temperature_c"), QStringLiteral("humidity_percent"),
+                            QStringLiteral("method"), QStringLiteral("program_slot"),
+                            QStringLiteral("program_name")},
+                           "an open session keeps its identity, start, reference, laboratory and "
+                           "tolerance, and ends finished or abandoned"),
         QStringLiteral("DROP TRIGGER sessions_closed_update"),
-        QStringLiteral("CREATE TRIGGER sessions_closed_update BEFORE UPDATE ON sessions"
-                       " WHEN OLD.state <> 'open' AND NOT (OLD.state = 'finished'"
-                       " AND NEW.state = 'withdrawn' AND NEW.withdrawn_utc IS NOT NULL"
-                       " AND coalesce(length(trim(NEW.withdrawal_reason)), 0) > 0 AND ")
-            + unchanged(allSession,
-                        {QStringLiteral("state"), QStringLiteral("withdrawn_utc"),
-                         QStringLiteral("withdrawal_reason")})
-            + QStringLiteral(") BEGIN ")
-            + abort("a finished, abandoned or withdrawn session is never changed, "
-                    "except that a finished one may be withdrawn with a reason")
-            + QStringLiteral(" END"),
+        closedSessionTrigger(SessionColumns),
         // A point is struck out only after it was recorded, and a program
         // names its slot.
         QStringLiteral("CREATE TRIGGER points_insert_whole BEFORE INSERT ON points"

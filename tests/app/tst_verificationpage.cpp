@@ -76,6 +76,17 @@ class TestVerificationPage : public QObject
         w.ui()->toleranceDigitsEdit->setText(QStringLiteral("2"));
     }
 
+    // Connected, polled, filled in and started.
+    static bool startSession(Window &w)
+    {
+        if (!w.connect())
+            return false;
+        poll(w);
+        fillSession(w);
+        w.ui()->startSessionBtn->click();
+        return page(w)->session().has_value();
+    }
+
     // Types the presented nominal exactly, in kOhm, and presses Enter.
     static void typeExactReading(Window &w)
     {
@@ -190,11 +201,7 @@ private slots:
     void aStepOfTheSameSumIsANewPoint()
     {
         Window w(1, Window::SourceTexts);
-        QVERIFY(w.connect());
-        poll(w);
-        fillSession(w);
-        w.ui()->startSessionBtn->click();
-        QVERIFY(page(w)->session());
+        QVERIFY(startSession(w));
         w.ui()->advanceCheck->setChecked(false);
         // P2 "HV 5KV": 2500 V with 10 and 100 GOhm, then 5000 V with 1 and 10 TOhm.
         press(w, {ShiftKey, SecondProgramKey, Protocol::StartKeyCode, Protocol::StartKeyCode});
@@ -236,11 +243,7 @@ private slots:
     void aBusyDatabaseKeepsTheReading()
     {
         Window w(1, Window::SourceTexts);
-        QVERIFY(w.connect());
-        poll(w);
-        fillSession(w);
-        w.ui()->startSessionBtn->click();
-        QVERIFY(page(w)->session());
+        QVERIFY(startSession(w));
         w.ui()->advanceCheck->setChecked(false);
         press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
         const QString database = ResultsStore::defaultPath();
@@ -379,11 +382,7 @@ private slots:
     void goesOnOnlyWithItsOwnInstrument()
     {
         Window w(1, Window::SourceTexts);
-        QVERIFY(w.connect());
-        poll(w);
-        fillSession(w);
-        w.ui()->startSessionBtn->click();
-        QVERIFY(page(w)->session());
+        QVERIFY(startSession(w));
         press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
 
         w.rig.transport.unplug(&w.rig.instrument);
@@ -462,11 +461,7 @@ private slots:
         QCOMPARE(again.addressEdit()->text(), QStringLiteral("Tverskaya 1, Moscow"));
 
         Window w(1, Window::SourceTexts);
-        QVERIFY(w.connect());
-        poll(w);
-        fillSession(w);
-        w.ui()->startSessionBtn->click();
-        QVERIFY(page(w)->session());
+        QVERIFY(startSession(w));
         QCOMPARE(page(w)->session()->labName, QStringLiteral("Metrology lab 3"));
         press(w, {ShiftKey, FirstProgramKey, Protocol::StartKeyCode});
         typeExactReading(w);

@@ -8,6 +8,17 @@ class TestTolerance : public QObject
 {
     Q_OBJECT
 
+    // The row's reading, unit, nominal, percentage and digits, evaluated.
+    static Tolerance::Result evaluated()
+    {
+        QFETCH(QString, reading);
+        QFETCH(int, unitPower);
+        QFETCH(qint64, nominal10k);
+        QFETCH(QString, percent);
+        QFETCH(int, digits);
+        return Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+    }
+
 private slots:
     void evaluate_data()
     {
@@ -67,13 +78,7 @@ private slots:
 
     void evaluate()
     {
-        QFETCH(QString, reading);
-        QFETCH(int, unitPower);
-        QFETCH(qint64, nominal10k);
-        QFETCH(QString, percent);
-        QFETCH(int, digits);
-        const Tolerance::Result r
-            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        const Tolerance::Result r = evaluated();
         QVERIFY(r.valid);
         QTEST(r.pass, "pass");
         QFETCH(double, errorPercent);
@@ -96,28 +101,25 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("limit");
         QTest::newRow("-2.9, not -2.9000000000000004")
-            << "97.1" << 6 << qint64(10000) << "3" << 0 << "-2.9" << "2.913";
+            << "97.1" << 6 << qint64(10000) << "3" << 0 << "-2.9"
+            << "2.913";
         QTest::newRow("3.455, not 3.4549999999999996")
-            << "98.5" << 6 << qint64(10000) << "3" << 5 << "-1.5" << "3.455";
+            << "98.5" << 6 << qint64(10000) << "3" << 5 << "-1.5"
+            << "3.455";
         QTest::newRow("exact zero") << "100" << 6 << qint64(10000) << "0.5" << 0 << "0"
                                     << "0.5";
-        QTest::newRow("a millionth") << "99.999999" << 6 << qint64(10000) << "1" << 0
-                                     << "-0.000001" << "0.99999999";
-        QTest::newRow("thirds, rounded") << "151" << 3 << qint64(15) << "0" << 1
-                                         << "0.666666666667" << "0.666666666667";
-        QTest::newRow("rounded up to a whole") << "1.9999999999999" << 6 << qint64(100) << "0"
-                                               << 0 << "99.99999999999" << "0";
+        QTest::newRow("a millionth") << "99.999999" << 6 << qint64(10000) << "1" << 0 << "-0.000001"
+                                     << "0.99999999";
+        QTest::newRow("thirds, rounded") << "151" << 3 << qint64(15) << "0" << 1 << "0.666666666667"
+                                         << "0.666666666667";
+        QTest::newRow("rounded up to a whole")
+            << "1.9999999999999" << 6 << qint64(100) << "0" << 0 << "99.99999999999"
+            << "0";
     }
 
     void exactDecimals()
     {
-        QFETCH(QString, reading);
-        QFETCH(int, unitPower);
-        QFETCH(qint64, nominal10k);
-        QFETCH(QString, percent);
-        QFETCH(int, digits);
-        const Tolerance::Result r
-            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        const Tolerance::Result r = evaluated();
         QVERIFY(r.valid);
         QTEST(r.errorDecimal, "error");
         QTEST(r.limitDecimal, "limit");
@@ -176,13 +178,7 @@ private slots:
 
     void invalid()
     {
-        QFETCH(QString, reading);
-        QFETCH(int, unitPower);
-        QFETCH(qint64, nominal10k);
-        QFETCH(QString, percent);
-        QFETCH(int, digits);
-        const Tolerance::Result r
-            = Tolerance::evaluate(reading, unitPower, nominal10k, percent, digits);
+        const Tolerance::Result r = evaluated();
         QVERIFY(!r.valid);
         QVERIFY(!r.pass);
     }
