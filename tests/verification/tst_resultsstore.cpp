@@ -1144,6 +1144,10 @@ private slots:
     // file, is read as it is: listed, each session loaded, nothing changed.
     void readOnlyArchiveIsRead()
     {
+        // A reader whom the permissions bind (not the superuser).
+        QProcess reader;
+        if (!HostileFiles::runUnprivileged(reader))
+            QSKIP("No user whom file permissions bind on this system.");
         {
             ResultsStore store;
             QVERIFY(store.open(m_path));
@@ -1165,10 +1169,6 @@ private slots:
         const QByteArray before = fileBytes(m_path);
         const QStringList filesBefore = QDir(folder).entryList(QDir::Files);
 
-        // A reader whom the permissions bind (not the superuser).
-        QProcess reader;
-        if (!HostileFiles::runUnprivileged(reader))
-            QSKIP("No user whom file permissions bind on this system.");
         reader.start(QStringLiteral(RECORDER_PATH), {QStringLiteral("read"), m_path});
         QVERIFY(reader.waitForFinished(30000));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
