@@ -163,6 +163,7 @@ private slots:
         row("URI", "postgresql://bench3:secret@lab-db/vrc", "URI");
         row("short URI", "POSTGRES://lab-db", "URI");
         row("password", "host=lab-db password=secret", "~/.pgpass");
+        row("client key's password", "host=lab-db sslkey=k sslpassword=secret", "client key");
         row("semicolon", "host=lab-db;dbname=vrc", "';'");
         row("quoted semicolon", "host='a;b'", "';'");
         row("not pairs", "lab-db", "keyword=value");
@@ -187,34 +188,49 @@ private slots:
     void givesTheDriverAndTheStatusBar_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("statementSeconds");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("description");
-        const QString ours
-            = QStringLiteral(" connect_timeout=10 fallback_application_name=vrc-panel");
-        QTest::newRow("service") << "service=vrclab" << QStringLiteral("service=vrclab") + ours
-                                 << "vrclab";
+        const QString limits = QStringLiteral(
+            " connect_timeout=10 keepalives=1 keepalives_idle=10 keepalives_interval=5"
+            " keepalives_count=3 tcp_user_timeout=30000");
+        const QString name = QStringLiteral(" fallback_application_name=vrc-panel");
+        QTest::newRow("service") << "service=vrclab" << 30
+                                 << QStringLiteral("service=vrclab") + limits + name << "vrclab";
         QTest::newRow("host and database")
-            << " host=lab-db dbname=vrc user=bench3 sslmode=verify-full "
-            << QStringLiteral("host=lab-db dbname=vrc user=bench3 sslmode=verify-full") + ours
+            << " host=lab-db dbname=vrc user=bench3 sslmode=verify-full " << 30
+            << QStringLiteral("host=lab-db dbname=vrc user=bench3 sslmode=verify-full") + limits
+                + name
             << "vrc on lab-db";
-        QTest::newRow("own timeout")
-            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3"
-            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 fallback_application_name=vrc-panel"
+        // Each limit the setting names is its own; the others are added.
+        QTest::newRow("own limits")
+            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 keepalives=0 tcp_user_timeout=0"
+            << 30
+            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 keepalives=0 tcp_user_timeout=0"
+               " keepalives_idle=10 keepalives_interval=5 keepalives_count=3"
+               " fallback_application_name=vrc-panel"
             << "vrc on 10.0.0.5";
-        QTest::newRow("own name") << "host=lab-db fallback_application_name=x"
-                                  << "host=lab-db fallback_application_name=x connect_timeout=10"
-                                  << "lab-db";
-        QTest::newRow("defaults") << "user=bench3" << QStringLiteral("user=bench3") + ours
-                                  << "the local server";
+        QTest::newRow("own name") << "host=lab-db fallback_application_name=x" << 30
+                                  << QStringLiteral("host=lab-db fallback_application_name=x")
+                + limits << "lab-db";
+        QTest::newRow("short limits")
+            << "user=bench3" << 2
+            << "user=bench3 connect_timeout=2 keepalives=1 keepalives_idle=1"
+               " keepalives_interval=1 keepalives_count=3 tcp_user_timeout=2000"
+               " fallback_application_name=vrc-panel"
+            << "the local server";
     }
 
     void givesTheDriverAndTheStatusBar()
     {
         QFETCH(QString, text);
+        QFETCH(int, statementSeconds);
         QFETCH(QString, driver);
         QFETCH(QString, description);
-        QCOMPARE(ConnInfo::forDriver(text), driver);
-        QCOMPARE(ConnInfo::problem(ConnInfo::forDriver(text)), QString());
+        LabTimeouts timeouts;
+        timeouts.statement = std::chrono::seconds(statementSeconds);
+        QCOMPARE(ConnInfo::forDriver(text, timeouts), driver);
+        QCOMPARE(ConnInfo::problem(ConnInfo::forDriver(text, timeouts)), QString());
         QCOMPARE(ConnInfo::describe(text), description);
         QCOMPARE(ConnInfo::describe(QStringLiteral("host")), QString());
     }
@@ -388,7 +404,10 @@ bool recordHistory(ResultsStore &store)
                 = evaluatePoint(s, 1000, 1000, reading, 6, s.startedUtc.addSecs(60));
             ok = ok && p && store.recordPoint(s.id, *p);
         }
-        ok = ok && (e.struck == 0 || store.strikePoint(s.id, e.struck));
+        ok = ok
+            && (e.struck == 0
+                || store.strikePoint(s.id, e.struck, QStringLiteral("misread"),
+                                     QStringLiteral("Ivanova"), s.startedUtc.addSecs(90)));
         const QString end = QLatin1String(e.end);
         const QDateTime when = s.startedUtc.addSecs(600);
         if (end == QLatin1String("abandon"))
