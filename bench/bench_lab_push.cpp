@@ -73,6 +73,7 @@ bool buildBenchDatabase(const QString &path, QList<VerificationSession> &session
             VerificationPoint point
                 = *evaluatePoint(s, 1000, 1000 + p, QString::number(10.0 + 0.01 * (p % 40), 'f', 2),
                                  6, s.startedUtc.addSecs(p + 1));
+            point.source = PointSource::Entry;
             if (!store.recordPoint(s.id, point))
                 return false;
         }
