@@ -73,6 +73,7 @@ bool buildBenchDatabase(const QString &path, QList<VerificationSession> &session
             VerificationPoint point
                 = *evaluatePoint(s, 1000, 1000 + p, QString::number(10.0 + 0.01 * (p % 40), 'f', 2),
                                  6, s.startedUtc.addSecs(p + 1));
+            point.source = PointSource::Entry;
             if (!store.recordPoint(s.id, point))
                 return false;
         }
@@ -108,10 +109,13 @@ public:
         m_ok = db.open();
         m_session = std::make_unique<QSqlQuery>(db);
         m_points = std::make_unique<QSqlQuery>(db);
+        // No withdrawal columns on the server; the bench is the login's.
         QStringList sessionColumns {QStringLiteral("id")};
-        sessionColumns << ResultsSchema::SessionColumns.mid(
-            0, ResultsSchema::SessionColumns.size() - 2)
-                       << QStringLiteral("bench") << QStringLiteral("point_count");
+        for (const QString &c : ResultsSchema::SessionColumns) {
+            if (!c.startsWith(QLatin1String("withdraw")))
+                sessionColumns << c;
+        }
+        sessionColumns << QStringLiteral("point_count");
         m_ok = m_ok
             && m_session->prepare(QStringLiteral("INSERT INTO sessions (%1) VALUES (%2)")
                                       .arg(sessionColumns.join(u','),
@@ -139,9 +143,13 @@ public:
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (!db.transaction())
             return false;
-        QList<QVariant> values = SessionRow::sessionValues(s);
-        values.resize(values.size() - 2); // no withdrawal columns on the server
-        values << QStringLiteral("bench") << int(s.points.size());
+        const QList<QVariant> all = SessionRow::sessionValues(s);
+        QList<QVariant> values {all.first()};
+        for (int i = 0; i < ResultsSchema::SessionColumns.size(); ++i) {
+            if (!ResultsSchema::SessionColumns[i].startsWith(QLatin1String("withdraw")))
+                values << all[i + 1];
+        }
+        values << int(s.points.size());
         for (int i = 0; i < values.size(); ++i)
             m_session->bindValue(i, values[i]);
         int at = 0;
@@ -197,7 +205,7 @@ void pushSessions(benchmark::State &state)
             return;
         }
         const auto push = [&] {
-            OutboxPusher pusher(bench, pushTo, QStringLiteral("bench"));
+            OutboxPusher pusher(bench, pushTo);
             const auto start = std::chrono::steady_clock::now();
             const bool empty = pusher.pushNow();
             const double took = seconds(start);

@@ -1,16 +1,18 @@
--- VRC Panel: the lab's results server, schema version 1.
+-- VRC Panel: the lab's results server, schema version 2.
 --
 -- Every bench pushes its closed verification sessions here; the history and
--- vrc-cli read every bench's sessions from here. The program creates this
--- schema itself on first contact when its role may create tables in the
--- database. Otherwise the database owner runs this file once, in the
--- database the benches use:
+-- vrc-cli read every bench's sessions from here. A superuser runs this file
+-- once, in the database the benches use (the program runs it itself on first
+-- contact when it logs in as a superuser):
 --
 --     psql -v ON_ERROR_STOP=1 -h lab-db -d vrc -f schema.sql
 --
--- Benches log in with a role of their own that is a member of vrc_bench,
--- which may only insert and read (made below when the running role may
--- create roles):
+-- A server of version 1 is brought up to this one by upgrade-2.sql.
+--
+-- Every table, view and function belongs to vrc_owner, a role no one logs in
+-- as and no one is a member of: only a superuser can change or disable what
+-- guards the records. Benches log in with a role of their own that is a
+-- member of vrc_bench, which may only insert and read:
 --
 --     CREATE ROLE bench3 LOGIN IN ROLE vrc_bench;
 --     \password bench3
@@ -19,17 +21,50 @@
 --
 --     lab-db:5432:vrc:bench3:the-password
 --
--- Nothing recorded here is ever changed or removed, whoever asks (the
--- owner too): the triggers below refuse it. A withdrawal is a row of its
--- own. Ids and times are text exactly as the benches' SQLite databases hold
--- them (UUIDs in lower case without braces, ISO times in UTC with
--- milliseconds); the key columns compare byte by byte (COLLATE "C"), so
--- that the history sorts and pages as it does on a bench.
+-- The bench of a row is the login that wrote it (session_user): a login
+-- writes sessions and withdrawals only as itself, points and events only
+-- with a session of its own in the transaction that brings it, and withdraws
+-- only its own sessions. Nothing recorded here is ever changed or removed by
+-- any role but a superuser: the triggers below refuse it. Ids and times are
+-- text exactly as the benches' SQLite databases hold them (UUIDs in lower
+-- case without braces, ISO times in UTC with milliseconds); the key columns
+-- compare byte by byte (COLLATE "C"), so that the history sorts and pages as
+-- it does on a bench.
 
 BEGIN;
 
+DO $$
+BEGIN
+    IF NOT coalesce((SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user),
+                    false) THEN
+        RAISE EXCEPTION 'VRC Panel''s schema is made by a superuser, and % is not one',
+            current_user USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    -- The functions below read this schema's tables, never a temporary table
+    -- that a login made under the same name.
+    EXECUTE format('SET LOCAL search_path = %I, pg_temp', current_schema());
+END
+$$;
+
+-- The owner, and the benches' role: made once per cluster.
+DO $$
+BEGIN
+    BEGIN
+        CREATE ROLE vrc_owner NOLOGIN;
+    EXCEPTION
+        WHEN duplicate_object THEN NULL;
+    END;
+    BEGIN
+        CREATE ROLE vrc_bench NOLOGIN;
+    EXCEPTION
+        WHEN duplicate_object THEN NULL;
+    END;
+END
+$$;
+ALTER ROLE vrc_owner NOLOGIN;
+
 CREATE TABLE vrc_schema (version integer NOT NULL);
-INSERT INTO vrc_schema (version) VALUES (1);
+INSERT INTO vrc_schema (version) VALUES (2);
 
 CREATE TABLE sessions (
     id text COLLATE "C" PRIMARY KEY
@@ -59,10 +94,13 @@ CREATE TABLE sessions (
     tolerance_digits integer NOT NULL CHECK (tolerance_digits >= 0),
     uncertainty_percent text NOT NULL,
     decision_rule text NOT NULL,
-    -- The bench that recorded it, and how many points it has: a session
-    -- arrives with all of them or not at all.
-    bench text COLLATE "C" NOT NULL,
-    point_count integer NOT NULL CHECK (point_count >= 0)
+    -- The login that pushed it, and how many points and events it has: a
+    -- session arrives with all of them or not at all.
+    bench text COLLATE "C" NOT NULL DEFAULT session_user,
+    point_count integer NOT NULL CHECK (point_count >= 0),
+    -- None for sessions recorded before the address was kept.
+    lab_address text,
+    event_count integer NOT NULL DEFAULT 0 CHECK (event_count >= 0)
 );
 
 CREATE TABLE points (
@@ -78,18 +116,43 @@ CREATE TABLE points (
     pass integer NOT NULL CHECK (pass IN (0, 1)),
     struck integer NOT NULL DEFAULT 0 CHECK (struck IN (0, 1)),
     taken_utc text COLLATE "C" NOT NULL,
-    PRIMARY KEY (session_id, number)
+    -- Where the nominal came from (none for points recorded before it was
+    -- kept), and who struck the point out, when and why.
+    source text CHECK (source IN ('program', 'entry')),
+    program_slot integer CHECK (program_slot BETWEEN 1 AND 10),
+    program_name text,
+    struck_utc text COLLATE "C",
+    struck_reason text,
+    struck_by text,
+    PRIMARY KEY (session_id, number),
+    CONSTRAINT points_program_source
+        CHECK (coalesce(source = 'program', false) = (program_slot IS NOT NULL)),
+    CONSTRAINT points_struck_trail
+        CHECK ((struck_utc IS NULL) = (struck_reason IS NULL)
+               AND (struck_utc IS NULL) = (struck_by IS NULL)
+               AND (struck_utc IS NULL OR struck = 1))
 );
 
 CREATE TABLE withdrawals (
     session_id text COLLATE "C" PRIMARY KEY REFERENCES sessions (id),
     withdrawn_utc text COLLATE "C" NOT NULL,
     withdrawal_reason text NOT NULL CHECK (withdrawal_reason ~ '[^[:space:]]'),
-    bench text COLLATE "C" NOT NULL
+    bench text COLLATE "C" NOT NULL DEFAULT session_user
 );
 
--- The sessions as a bench's database lists them: withdrawn where a
--- withdrawal exists, and the bench last.
+-- What happened to a session besides its points (taken up again after the
+-- program that recorded it ended without closing it).
+CREATE TABLE session_events (
+    session_id text COLLATE "C" NOT NULL REFERENCES sessions (id),
+    number integer NOT NULL CHECK (number >= 1),
+    kind text NOT NULL CHECK (kind IN ('resumed')),
+    at_utc text COLLATE "C" NOT NULL,
+    detail text NOT NULL,
+    PRIMARY KEY (session_id, number)
+);
+
+-- The sessions as a bench's database lists them, column for column:
+-- withdrawn where a withdrawal exists; and the bench last.
 CREATE VIEW lab_sessions AS
 SELECT s.id,
        CASE WHEN w.session_id IS NULL THEN s.state ELSE 'withdrawn' END AS state,
@@ -97,7 +160,7 @@ SELECT s.id,
        s.customer, s.temperature_c, s.humidity_percent, s.vrc_serial, s.vrc_type,
        s.vrc_designation, s.vrc_firmware, s.vrc_image_sum, s.method, s.program_slot,
        s.program_name, s.tolerance_percent, s.tolerance_digits, s.uncertainty_percent,
-       s.decision_rule, w.withdrawn_utc, w.withdrawal_reason, s.bench
+       s.decision_rule, w.withdrawn_utc, w.withdrawal_reason, s.lab_address, s.bench
 FROM sessions s
 LEFT JOIN withdrawals w ON w.session_id = s.id;
 
@@ -108,7 +171,7 @@ CREATE INDEX sessions_by_uut ON sessions (uut_serial, started_utc, id);
 CREATE INDEX sessions_by_customer ON sessions (customer, started_utc, id);
 CREATE INDEX points_by_verdict ON points (session_id, struck, pass);
 
--- Nothing is ever changed or removed, by any role.
+-- Nothing is ever changed or removed, by any role but a superuser.
 CREATE FUNCTION vrc_never_changed() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     RAISE EXCEPTION '% on %: the lab''s results are never changed or removed', TG_OP, TG_TABLE_NAME
@@ -122,12 +185,45 @@ CREATE TRIGGER points_never_changed BEFORE UPDATE OR DELETE OR TRUNCATE ON point
     FOR EACH STATEMENT EXECUTE FUNCTION vrc_never_changed();
 CREATE TRIGGER withdrawals_never_changed BEFORE UPDATE OR DELETE OR TRUNCATE ON withdrawals
     FOR EACH STATEMENT EXECUTE FUNCTION vrc_never_changed();
+CREATE TRIGGER events_never_changed BEFORE UPDATE OR DELETE OR TRUNCATE ON session_events
+    FOR EACH STATEMENT EXECUTE FUNCTION vrc_never_changed();
 
--- Only a finished session is withdrawn (one not here fails its foreign key).
-CREATE FUNCTION vrc_withdrawal_of_finished() RETURNS trigger LANGUAGE plpgsql
+-- A login writes sessions and withdrawals as itself, never as another bench.
+CREATE FUNCTION vrc_written_by_login() RETURNS trigger LANGUAGE plpgsql
     SET search_path FROM CURRENT AS $$
+DECLARE
+    written jsonb := to_jsonb(NEW);
 BEGIN
-    IF EXISTS (SELECT 1 FROM sessions WHERE id = NEW.session_id AND state <> 'finished') THEN
+    IF NEW.bench IS DISTINCT FROM session_user THEN
+        RAISE EXCEPTION 'session %: % names the bench "%", but this login is "%"; a bench writes only as its own login',
+            coalesce(written ->> 'session_id', written ->> 'id'), TG_TABLE_NAME, NEW.bench,
+            session_user
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER sessions_by_login BEFORE INSERT ON sessions
+    FOR EACH ROW EXECUTE FUNCTION vrc_written_by_login();
+CREATE TRIGGER withdrawals_by_login BEFORE INSERT ON withdrawals
+    FOR EACH ROW EXECUTE FUNCTION vrc_written_by_login();
+
+-- Only the bench that pushed a session withdraws it, and only a finished
+-- one (a session not here fails its foreign key).
+CREATE FUNCTION vrc_withdrawal_allowed() RETURNS trigger LANGUAGE plpgsql
+    SET search_path FROM CURRENT AS $$
+DECLARE
+    pushed_by text;
+    was text;
+BEGIN
+    SELECT bench, state INTO pushed_by, was FROM sessions WHERE id = NEW.session_id;
+    IF FOUND AND pushed_by IS DISTINCT FROM session_user THEN
+        RAISE EXCEPTION 'session %: pushed by the bench "%", so only that bench withdraws it, not "%"',
+            NEW.session_id, pushed_by, session_user
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    IF FOUND AND was <> 'finished' THEN
         RAISE EXCEPTION 'session %: only a finished session can be withdrawn', NEW.session_id
             USING ERRCODE = 'check_violation';
     END IF;
@@ -135,12 +231,12 @@ BEGIN
 END
 $$;
 
-CREATE TRIGGER withdrawals_of_finished BEFORE INSERT ON withdrawals
-    FOR EACH ROW EXECUTE FUNCTION vrc_withdrawal_of_finished();
+CREATE TRIGGER withdrawals_allowed BEFORE INSERT ON withdrawals
+    FOR EACH ROW EXECUTE FUNCTION vrc_withdrawal_allowed();
 
--- A session arrives with every point in its own transaction: at commit, its
--- points are as many as it says.
-CREATE FUNCTION vrc_points_complete() RETURNS trigger LANGUAGE plpgsql
+-- A session arrives with every point and event in its own transaction: at
+-- commit, they are as many as it says.
+CREATE FUNCTION vrc_session_complete() RETURNS trigger LANGUAGE plpgsql
     SET search_path FROM CURRENT AS $$
 DECLARE
     arrived bigint;
@@ -150,19 +246,30 @@ BEGIN
         RAISE EXCEPTION 'session % arrived with % of its % points', NEW.id, arrived, NEW.point_count
             USING ERRCODE = 'check_violation';
     END IF;
+    SELECT count(*) INTO arrived FROM session_events WHERE session_id = NEW.id;
+    IF arrived <> NEW.event_count THEN
+        RAISE EXCEPTION 'session % arrived with % of its % events', NEW.id, arrived, NEW.event_count
+            USING ERRCODE = 'check_violation';
+    END IF;
     RETURN NULL;
 END
 $$;
 
-CREATE CONSTRAINT TRIGGER sessions_points_complete AFTER INSERT ON sessions
+CREATE CONSTRAINT TRIGGER sessions_complete AFTER INSERT ON sessions
     DEFERRABLE INITIALLY DEFERRED
-    FOR EACH ROW EXECUTE FUNCTION vrc_points_complete();
+    FOR EACH ROW EXECUTE FUNCTION vrc_session_complete();
 
--- ...and none comes later: a session whose points would outnumber its count
--- is refused at once.
+-- ...and none comes later, nor to another login's session: points or
+-- events that would outnumber their session's count are refused at once.
 CREATE FUNCTION vrc_points_counted() RETURNS trigger LANGUAGE plpgsql
     SET search_path FROM CURRENT AS $$
 BEGIN
+    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
+               JOIN sessions s ON s.id = a.session_id
+               WHERE s.bench IS DISTINCT FROM session_user) THEN
+        RAISE EXCEPTION 'points arrive only with a session of this login ("%")', session_user
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
     IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
                JOIN sessions s ON s.id = a.session_id
                WHERE (SELECT count(*) FROM points p WHERE p.session_id = a.session_id)
@@ -177,24 +284,49 @@ $$;
 CREATE TRIGGER points_counted AFTER INSERT ON points REFERENCING NEW TABLE AS arrived
     FOR EACH STATEMENT EXECUTE FUNCTION vrc_points_counted();
 
--- The benches' role: insert and read, nothing more. Made where the running
--- role may create roles; otherwise a superuser makes it
--- (CREATE ROLE vrc_bench NOLOGIN) and runs the GRANT lines below.
-DO $$
+CREATE FUNCTION vrc_events_counted() RETURNS trigger LANGUAGE plpgsql
+    SET search_path FROM CURRENT AS $$
 BEGIN
-    BEGIN
-        CREATE ROLE vrc_bench NOLOGIN;
-    EXCEPTION
-        WHEN duplicate_object THEN NULL;
-        WHEN insufficient_privilege THEN
-            RAISE NOTICE 'role vrc_bench not made: this role may not create roles';
-    END;
-    IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vrc_bench') THEN
-        EXECUTE format('GRANT USAGE ON SCHEMA %I TO vrc_bench', current_schema());
-        GRANT SELECT, INSERT ON sessions, points, withdrawals TO vrc_bench;
-        GRANT SELECT ON lab_sessions, vrc_schema TO vrc_bench;
+    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
+               JOIN sessions s ON s.id = a.session_id
+               WHERE s.bench IS DISTINCT FROM session_user) THEN
+        RAISE EXCEPTION 'events arrive only with a session of this login ("%")', session_user
+            USING ERRCODE = 'insufficient_privilege';
     END IF;
+    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
+               JOIN sessions s ON s.id = a.session_id
+               WHERE (SELECT count(*) FROM session_events e WHERE e.session_id = a.session_id)
+                     > s.event_count) THEN
+        RAISE EXCEPTION 'events arrive only with their session'
+            USING ERRCODE = 'check_violation';
+    END IF;
+    RETURN NULL;
 END
 $$;
+
+CREATE TRIGGER events_counted AFTER INSERT ON session_events REFERENCING NEW TABLE AS arrived
+    FOR EACH STATEMENT EXECUTE FUNCTION vrc_events_counted();
+
+-- Everything to the owner no one logs in as; the benches insert and read.
+ALTER TABLE vrc_schema OWNER TO vrc_owner;
+ALTER TABLE sessions OWNER TO vrc_owner;
+ALTER TABLE points OWNER TO vrc_owner;
+ALTER TABLE withdrawals OWNER TO vrc_owner;
+ALTER TABLE session_events OWNER TO vrc_owner;
+ALTER VIEW lab_sessions OWNER TO vrc_owner;
+ALTER FUNCTION vrc_never_changed() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_written_by_login() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_withdrawal_allowed() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_session_complete() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_points_counted() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_events_counted() OWNER TO vrc_owner;
+
+DO $$
+BEGIN
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO vrc_bench', current_schema());
+END
+$$;
+GRANT SELECT, INSERT ON sessions, points, withdrawals, session_events TO vrc_bench;
+GRANT SELECT ON lab_sessions, vrc_schema TO vrc_bench;
 
 COMMIT;

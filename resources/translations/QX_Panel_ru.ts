@@ -1772,6 +1772,14 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Withdraw the verification of %1 (serial number %2)? It stays in the results, marked withdrawn, with this reason.</source>
         <translation>Отозвать поверку %1 (заводской номер %2)? Она останется в результатах с отметкой «отозвана» и этой причиной.</translation>
     </message>
+    <message>
+        <source>Only this bench's sessions are shown: %1</source>
+        <translation>Показаны только сеансы этого стенда: %1</translation>
+    </message>
+    <message>
+        <source>The report was not written: %1</source>
+        <translation>Протокол не записан: %1</translation>
+    </message>
 </context>
 <context>
     <name>ErrorChart</name>
@@ -2207,6 +2215,18 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>A refused session differs from the one the server holds under its id; it stays in this bench's results database.</source>
         <translation>Отклонённая сессия отличается от той, что хранится на сервере под тем же идентификатором; она остаётся в базе результатов этого стенда.</translation>
     </message>
+    <message numerus="yes">
+        <source>Results server does not answer: %n not yet sent</source>
+        <translation>
+            <numerusform>Сервер результатов не отвечает: не отправлена %n</numerusform>
+            <numerusform>Сервер результатов не отвечает: не отправлены %n</numerusform>
+            <numerusform>Сервер результатов не отвечает: не отправлено %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Results server does not answer</source>
+        <translation>Сервер результатов не отвечает</translation>
+    </message>
 </context>
 <context>
     <name>OutboxPusher</name>
@@ -2226,16 +2246,12 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Сервер результатов</translation>
     </message>
     <message>
-        <source>A PostgreSQL connection string or service, for example &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. The password goes in ~/.pgpass, never here. Leave empty to keep the results on this bench only.</source>
-        <translation>Строка подключения PostgreSQL или имя службы, например &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. Пароль указывается в ~/.pgpass, а не здесь. Оставьте пустым, чтобы результаты хранились только на этом стенде.</translation>
+        <source>A PostgreSQL connection string or service, for example &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. The server names this bench's sessions by the user it logs in as (bench3 here). The password goes in ~/.pgpass, never here. Leave empty to keep the results on this bench only.</source>
+        <translation>Строка подключения PostgreSQL или имя службы, например &lt;tt&gt;host=lab-db dbname=vrc user=bench3 sslmode=verify-full&lt;/tt&gt;. Сервер называет сеансы этого стенда по пользователю, под которым стенд подключается (здесь bench3). Пароль указывается в ~/.pgpass, а не здесь. Оставьте пустым, чтобы результаты хранились только на этом стенде.</translation>
     </message>
     <message>
         <source>Connection</source>
         <translation>Подключение</translation>
-    </message>
-    <message>
-        <source>Bench name</source>
-        <translation>Имя стенда</translation>
     </message>
     <message>
         <source>The results server could not be saved in %1: %2</source>
@@ -2269,8 +2285,8 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Схема сервера результатов лаборатории версии %1; эта программа знает версии до %2. Ничего не записано; обновите программу.</translation>
     </message>
     <message>
-        <source>The lab's results server has no tables of VRC Panel's schema version %1, and this role may not create them (%2). Have the database's owner run packaging/postgresql/schema.sql (README, section &quot;Lab results server&quot;).</source>
-        <translation>На сервере результатов лаборатории нет таблиц схемы VRC Panel версии %1, а эта роль не может их создать (%2). Попросите владельца базы данных выполнить packaging/postgresql/schema.sql (README, раздел «Lab results server»).</translation>
+        <source>The lab's results server has no tables of VRC Panel's schema version %1%2. Have a superuser run packaging/postgresql/schema.sql (README, section &quot;Lab results server&quot;).</source>
+        <translation>На сервере результатов лаборатории нет таблиц схемы VRC Panel версии %1%2. Попросите суперпользователя выполнить packaging/postgresql/schema.sql (README, раздел «Lab results server»).</translation>
     </message>
     <message>
         <source>The session %1 cannot be pushed to the lab's results server:</source>
@@ -2279,10 +2295,6 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>it is still open.</source>
         <translation>она ещё открыта.</translation>
-    </message>
-    <message>
-        <source>the bench has no name.</source>
-        <translation>у стенда нет имени.</translation>
     </message>
     <message>
         <source>the server neither took it nor holds it.</source>
@@ -2328,6 +2340,22 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>a session is looked up by 1 to 32 hex digits of its UUID.</source>
         <translation>сессия ищется по 1–32 шестнадцатеричным цифрам её UUID.</translation>
     </message>
+    <message>
+        <source>The lab's results server has VRC Panel's schema version %1, older than this program's %2%3. Have a superuser run packaging/postgresql/upgrade-%2.sql (README, section &quot;Lab results server&quot;).</source>
+        <translation>На сервере результатов лаборатории схема VRC Panel версии %1, более старая, чем версия %2 этой программы%3. Попросите суперпользователя выполнить packaging/postgresql/upgrade-%2.sql (README, раздел «Lab results server»).</translation>
+    </message>
+    <message>
+        <source>, and this role may not change it (%1)</source>
+        <translation>, а эта роль не может её изменить (%1)</translation>
+    </message>
+    <message>
+        <source>this program does not know how the server keeps a column of it.</source>
+        <translation>программа не знает, как сервер хранит один из её столбцов.</translation>
+    </message>
+    <message>
+        <source>the server holds a session under the same id pushed by the bench &quot;%1&quot;, and it is left as it is.</source>
+        <translation>сервер хранит под тем же идентификатором сессию, отправленную стендом «%1»; она оставлена как есть.</translation>
+    </message>
 </context>
 <context>
     <name>ConnInfo</name>
@@ -2366,6 +2394,28 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>the local server</source>
         <translation>локальный сервер</translation>
+    </message>
+    <message>
+        <source>The client key's password is not stored by the program either: use a key file without one, readable by this user alone.</source>
+        <translation>Пароль ключа клиента программа тоже не хранит: используйте файл ключа без пароля, доступный для чтения только этому пользователю.</translation>
+    </message>
+</context>
+<context>
+    <name>LabReader</name>
+    <message>
+        <source>The lab's results server does not answer.</source>
+        <translation>Сервер результатов лаборатории не отвечает.</translation>
+    </message>
+</context>
+<context>
+    <name>LabSync</name>
+    <message numerus="yes">
+        <source>The results server took the connection but has not answered for %n s; the push waits for it.</source>
+        <translation>
+            <numerusform>Сервер результатов принял подключение, но не отвечает уже %n с; отправка ждёт ответа.</numerusform>
+            <numerusform>Сервер результатов принял подключение, но не отвечает уже %n с; отправка ждёт ответа.</numerusform>
+            <numerusform>Сервер результатов принял подключение, но не отвечает уже %n с; отправка ждёт ответа.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -54,6 +54,7 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
     , m_sessionsView(listView(this))
     , m_pointsView(listView(this))
     , m_details(new QLabel(this))
+    , m_outage(new QLabel(this))
     , m_reason(new QLineEdit(this))
     , m_withdraw(new QPushButton(tr("Withdraw"), this))
     , m_report(new QPushButton(tr("Report..."), this))
@@ -92,6 +93,10 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
     m_pointsView->setSelectionMode(QAbstractItemView::NoSelection);
     m_details->setWordWrap(true);
     m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outage->setObjectName(QStringLiteral("labOutage"));
+    m_outage->setWordWrap(true);
+    m_outage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_outage->hide();
 
     auto *lower = new QWidget(this);
     auto *lowerLayout = new QVBoxLayout(lower);
@@ -116,6 +121,7 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
+    layout->addWidget(m_outage);
     layout->addWidget(split);
     auto *close = new QPushButton(tr("Close"), this);
     auto *closeRow = new QHBoxLayout;
@@ -140,6 +146,11 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
         header->setStretchLastSection(true);
         if (!m_sessions->error().isEmpty())
             m_details->setText(m_sessions->error());
+        const QString outage = m_sessions->outage();
+        m_outage->setText(outage.isEmpty()
+                              ? QString()
+                              : tr("Only this bench's sessions are shown: %1").arg(outage));
+        m_outage->setVisible(!outage.isEmpty());
     });
     // Set before the first page, which is then read once, from where it belongs.
     m_sessions->setLab(lab);
@@ -205,6 +216,7 @@ void HistoryDialog::display(const std::optional<VerificationSession> &session,
                             SessionVerdict verdict, bool local)
 {
     m_chosen = session;
+    m_chosenHere = local;
     m_chart->setSession(session);
     m_report->setEnabled(
         session
@@ -268,16 +280,40 @@ void HistoryDialog::saveReport()
         this, tr("Save the report"), tr("PDF files (*.pdf)"), reportFileName(*m_chosen));
     if (path.isEmpty())
         return;
-    ReportContext context = reportContext(*m_store, *m_chosen);
-    context.russian = m_russian; // the window's, even if its setting could not be written
-    QString error;
     const QString file = withDefaultSuffix(path, QStringLiteral("pdf"));
-    if (!writeSessionReport(*m_chosen, context, file, &error)) {
-        prompts().warning(this, windowTitle(), error);
+    if (m_chosenHere || !m_sessions->isLab()) {
+        writeReport(*m_chosen, file, reportContext(*m_store, *m_chosen));
         return;
     }
-    prompts().information(this, windowTitle(),
-                          tr("The report was saved to %1.").arg(QDir::toNativeSeparators(file)));
+    // Another bench's: its UUT's previous verification is in the lab's record.
+    LabReader::previousVerification(
+        m_lab, *m_chosen, this,
+        [this, file, session = *m_chosen](const std::optional<VerificationSession> &previous,
+                                          const QString &error) {
+            if (!error.isEmpty()) {
+                prompts().warning(this, windowTitle(),
+                                  tr("The report was not written: %1").arg(error));
+                emit reportSaved();
+                return;
+            }
+            ReportContext context;
+            context.previous = previous;
+            writeReport(session, file, context);
+        });
+}
+
+void HistoryDialog::writeReport(const VerificationSession &session, const QString &file,
+                                ReportContext context)
+{
+    context.russian = m_russian; // the window's, even if its setting could not be written
+    QString error;
+    if (!writeSessionReport(session, context, file, &error))
+        prompts().warning(this, windowTitle(), error);
+    else
+        prompts().information(
+            this, windowTitle(),
+            tr("The report was saved to %1.").arg(QDir::toNativeSeparators(file)));
+    emit reportSaved();
 }
 
 void HistoryDialog::saveCsv()

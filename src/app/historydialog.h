@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class ResultsStore;
+struct ReportContext;
 class SessionListModel;
 
 // File → Verification history: the sessions of the results database, newest
@@ -40,6 +41,8 @@ public:
     QLineEdit *customerFilter() const { return m_customer; }
     QComboBox *verdictFilter() const { return m_verdict; }
     QLineEdit *reasonEdit() const { return m_reason; }
+    // The line that says the lab's server was not read, and why; hidden when it was.
+    QLabel *outageLine() const { return m_outage; }
     QPushButton *withdrawButton() const { return m_withdraw; }
 
     QPushButton *reportButton() const { return m_report; }
@@ -47,12 +50,20 @@ public:
 
     void applyFilter();
     void withdrawChosen();
-    // The chosen session's report (finished or withdrawn) and its points as CSV.
+    // The chosen session's report (finished or withdrawn) and its points as
+    // CSV. The report of another bench's session measures its drift against
+    // the UUT's previous verification in the lab's record, read away from
+    // the window; reportSaved() tells when it is written or refused.
     void saveReport();
     void saveCsv();
 
+signals:
+    void reportSaved();
+
 private:
     void showChosen();
+    void writeReport(const VerificationSession &session, const QString &file,
+                     ReportContext context);
     // `local`: held in this bench's database, so it may be withdrawn here.
     void display(const std::optional<VerificationSession> &session, SessionVerdict verdict,
                  bool local);
@@ -73,10 +84,12 @@ private:
     QTableView *m_sessionsView;
     QTableView *m_pointsView;
     QLabel *m_details;
+    QLabel *m_outage;
     QLineEdit *m_reason;
     QPushButton *m_withdraw;
     QPushButton *m_report;
     QPushButton *m_csv;
     ErrorChartView *m_chart;
     std::optional<VerificationSession> m_chosen;
+    bool m_chosenHere = false; // held in this bench's database
 };

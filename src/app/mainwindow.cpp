@@ -76,8 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->action_history, &QAction::triggered, this, [this] {
         if (ResultsStore *store = m_verification->store()) {
             const QString server = LabSettings::connInfo(m_settings);
-            HistoryDialog dialog(store, m_language == Russian, this,
-                                 {store->path(), server, LabSettings::benchName(m_settings)});
+            HistoryDialog dialog(store, m_language == Russian, this, {store->path(), server});
             dialog.exec();
             // A withdrawal made there waits in the outbox.
             m_labSync->wake();
@@ -441,10 +440,10 @@ void MainWindow::configureLabSync()
     const QString server = LabSettings::connInfo(m_settings);
     ResultsStore *store = server.isEmpty() ? nullptr : m_verification->store();
     if (!store) {
-        m_labSync->configure(QString(), QString(), QString());
+        m_labSync->configure(QString(), QString());
         return;
     }
-    m_labSync->configure(store->path(), server, LabSettings::benchName(m_settings));
+    m_labSync->configure(store->path(), server);
 }
 
 bool MainWindow::event(QEvent *event)

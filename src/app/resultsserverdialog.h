@@ -6,9 +6,9 @@ class QLabel;
 class QLineEdit;
 class QSettings;
 
-// Where the lab's results server is, and the name this bench's sessions
-// carry there. Kept in the user settings; the connection is a libpq
-// connection string or service and never holds a password.
+// Where the lab's results server is. Kept in the user settings; the
+// connection is a libpq connection string or service and never holds a
+// password. The server names this bench by the user it logs in as.
 class ResultsServerDialog : public QDialog
 {
     Q_OBJECT
@@ -17,12 +17,10 @@ public:
     ResultsServerDialog(QSettings &settings, QWidget *parent = nullptr);
 
     QLineEdit *connectionEdit() const { return m_connection; }
-    QLineEdit *benchEdit() const { return m_bench; }
 
     void accept() override;
 
 private:
     QSettings &m_settings;
     QLineEdit *m_connection;
-    QLineEdit *m_bench;
 };

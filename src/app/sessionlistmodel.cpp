@@ -22,6 +22,7 @@ void SessionListModel::setFilter(const SessionFilter &filter)
     m_rows.clear();
     m_atEnd = false;
     m_error.clear();
+    m_outage.clear();
     m_loading = false;
     ++m_generation;
     endResetModel();
@@ -54,10 +55,12 @@ void SessionListModel::fetchMore(const QModelIndex &parent)
         m_loading = true;
         LabReader::listSessions(m_lab, m_filter, after, PageSize, this,
                                 [this, generation = m_generation](const QList<SessionSummary> &page,
-                                                                  const QString &error) {
+                                                                  const QString &error,
+                                                                  const QString &outage) {
                                     if (generation != m_generation)
                                         return;
                                     m_loading = false;
+                                    m_outage = outage;
                                     if (!error.isEmpty()) {
                                         m_atEnd = true;
                                         m_error = error;

@@ -33,6 +33,9 @@ public:
     const SessionSummary &summary(int row) const { return m_rows.at(row); }
     // Why the last page could not be read; empty when it could.
     QString error() const { return m_error; }
+    // Why the lab's server was not read for the last page, which then holds
+    // this bench's own sessions; empty when it was.
+    QString outage() const { return m_outage; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -57,6 +60,7 @@ private:
     QList<SessionSummary> m_rows;
     bool m_atEnd = false;
     QString m_error;
+    QString m_outage;
     LabReader::Access m_lab;
     bool m_loading = false;
     // Pages asked for a filter since replaced are dropped when they arrive.

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/consoleprompts.h"
+#include "cli/serverwatchdog.h"
 #include "device/hiddirectory.h"
 #include "device/hidtransport.h"
 #include "device/qcalibrator.h"
@@ -53,8 +54,29 @@ Cli::~Cli() = default;
 int Cli::fail(int status, const QString &text)
 {
     m_out.flush();
-    m_err << "vrc-cli: " << text << Qt::endl;
+    m_err << "vrc-cli: " << text;
+    if (!m_note.isEmpty())
+        m_err << ' ' << m_note;
+    m_err << Qt::endl;
+    m_note.clear();
     return status;
+}
+
+int Cli::finish(int status)
+{
+    if (status == ExitOk && !m_note.isEmpty()) {
+        m_out.flush();
+        m_err << "vrc-cli: " << m_note << Qt::endl;
+    }
+    m_note.clear();
+    return status;
+}
+
+std::shared_ptr<LabCallClock> Cli::serverClock()
+{
+    if (!m_watchdog)
+        m_watchdog = std::make_unique<ServerWatchdog>();
+    return m_watchdog->clock();
 }
 
 int Cli::open(bool updateModeToo)

@@ -11,7 +11,9 @@
 class HidDirectory;
 class HidTransport;
 class ConsolePrompts;
+class LabCallClock;
 class QCalibrator;
+class ServerWatchdog;
 
 // How the tool ends: scripts tell the causes apart by these.
 enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitNoInstrument = 3 };
@@ -27,8 +29,15 @@ public:
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
-    // Tells the cause on standard error, in one line, and gives `status` back.
+    // Tells the cause on standard error, in one line with the note if one
+    // is set, and gives `status` back.
     int fail(int status, const QString &text);
+    // What the output leaves out of what was asked (only this bench's
+    // sessions, the lab's server not reached): told in one line when the
+    // command ends well (finish()), or in the line of its failure.
+    void setNote(const QString &note) { m_note = note; }
+    // Tells the note after a command that ended with `status` ExitOk; gives `status` back.
+    int finish(int status);
 
     // Connects to the instrument (the one at the device path, when given).
     // ExitOk, or the status to end with after telling why in one line, from
@@ -44,15 +53,12 @@ public:
     HidDirectory &directory() { return *m_directory; }
     const QByteArray &devicePath() const { return m_devicePath; }
 
-    // The lab's results server (a libpq connection string), empty for none,
-    // and the name this bench's sessions carry there.
-    void setResultsServer(const QString &connInfo, const QString &bench)
-    {
-        m_resultsServer = connInfo;
-        m_benchName = bench;
-    }
+    // The lab's results server (a libpq connection string), empty for none.
+    void setResultsServer(const QString &connInfo) { m_resultsServer = connInfo; }
     const QString &resultsServer() const { return m_resultsServer; }
-    const QString &benchName() const { return m_benchName; }
+    // The clock every store of the server marks its round trips on in this
+    // run; a watchdog, started with it, ends the run when one takes too long.
+    std::shared_ptr<LabCallClock> serverClock();
 
     // Runs monitor ticks until `done` holds; false when `timeout` passed first.
     bool tickUntil(const std::function<bool()> &done, std::chrono::milliseconds timeout);
@@ -66,5 +72,6 @@ private:
     ConsolePrompts &m_console;
     std::unique_ptr<QCalibrator> m_link;
     QString m_resultsServer;
-    QString m_benchName;
+    QString m_note;
+    std::unique_ptr<ServerWatchdog> m_watchdog;
 };

@@ -370,6 +370,7 @@ int runList(Cli &cli, const SessionFilter &filter, bool json)
     if (json)
         out << "{\"sessions\": [";
     qsizetype listed = 0;
+    bool starred = false;
     std::optional<SessionKey> after;
     QList<SessionSummary> page;
     do {
@@ -395,6 +396,7 @@ int runList(Cli &cli, const SessionFilter &filter, bool json)
                     out << listLine(head) << '\n';
                 }
                 printListRow(out, row, lab);
+                starred = starred || (lab && row.pending);
             }
             ++listed;
         }
@@ -405,7 +407,7 @@ int runList(Cli &cli, const SessionFilter &filter, bool json)
         out << (listed > 0 ? "\n]}\n" : "]}\n");
     else if (listed == 0)
         out << "No sessions.\n";
-    else if (lab)
+    else if (starred)
         out << "* not yet on the results server\n";
     out.flush();
     return ExitOk;
@@ -469,7 +471,8 @@ int runPush(Cli &cli)
         cli.out() << "Nothing to send: nothing is recorded on this computer yet.\n";
         return ExitOk;
     }
-    OutboxPusher pusher(ResultsStore::defaultPath(), server, cli.benchName());
+    OutboxPusher pusher(ResultsStore::defaultPath(), server);
+    pusher.setCallClock(cli.serverClock());
     const bool empty = pusher.pushNow();
     const LabSyncStatus &status = pusher.status();
     const int waiting = status.unpushed - status.refused;

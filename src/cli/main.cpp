@@ -160,6 +160,15 @@ int runCommand(Cli &cli, const Command &command, const QCommandLineParser &optio
     return work(cli);
 }
 
+// Standard error carries the tool's own lines alone: what the libraries
+// and drivers would say besides (Qt SQL's connection warnings, the server's
+// notices) is not for a script to parse.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        QTextStream(stderr) << "vrc-cli: " << message << Qt::endl;
+}
+
 } // namespace
 
 // A report's fonts want a GUI application, and the report asks for a
@@ -192,6 +201,7 @@ std::unique_ptr<QCoreApplication> makeApplication(int &argc, char *argv[])
 int main(int argc, char *argv[])
 {
     ignoreFileSizeSignal();
+    qInstallMessageHandler(quietMessages);
     useBinaryStandardStreams();
     const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vrc-cli"));
@@ -275,7 +285,6 @@ int main(int argc, char *argv[])
         if (const QString problem = ConnInfo::problem(server); !problem.isEmpty())
             return usageError(QStringLiteral("--results-server: ") + problem);
     }
-    const QString benchName = LabSettings::benchName(settings);
 
     QString error;
     bool imageInUse = false;
@@ -301,8 +310,8 @@ int main(int argc, char *argv[])
     int status = ExitOk;
     {
         Cli cli(transport, directory, parser.value(device).toLocal8Bit(), console);
-        cli.setResultsServer(server, benchName);
-        status = runCommand(cli, *command, options);
+        cli.setResultsServer(server);
+        status = cli.finish(runCommand(cli, *command, options));
     }
     if (bench && !bench->saveImage(&error)) {
         QTextStream(stderr) << "vrc-cli: " << error << Qt::endl;

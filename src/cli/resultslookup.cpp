@@ -3,7 +3,6 @@
 #include "cli/cli.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 constexpr int ReportNumberDigits = 10;
@@ -65,24 +64,16 @@ QString notAnId(const QString &command, const QString &id)
         .arg(command, id);
 }
 
-int openStore(Cli &cli, ResultsStore &store)
-{
-    const QFileInfo info(ResultsStore::defaultPath());
-    if (!info.exists() && !info.isSymLink())
-        return ExitOk;
-    if (!store.open(info.filePath()))
-        return cli.fail(ExitFailed, store.lastError());
-    return ExitOk;
-}
-
 int openSource(Cli &cli, ResultsSource &source)
 {
-    if (const int status = openStore(cli, source.local); status != ExitOk)
-        return status;
     const QString server = cli.resultsServer();
-    if (!server.isEmpty() && !source.server.open(server))
-        return cli.fail(ExitFailed, source.server.lastError());
-    source.history = std::make_unique<LabHistory>(source.local, &source.server, cli.benchName());
+    if (!server.isEmpty())
+        source.server.setCallClock(cli.serverClock());
+    QString error;
+    if (!source.open(ResultsStore::defaultPath(), server, &error))
+        return cli.fail(ExitFailed, error);
+    if (!source.outage.isEmpty())
+        cli.setNote(QStringLiteral("Only this bench's sessions were read: %1").arg(source.outage));
     return ExitOk;
 }
 

@@ -1,25 +1,18 @@
 #pragma once
 
-#include "labserver/labstore.h"
-#include "labsync/labhistory.h"
+#include "labsync/labsource.h"
 #include "verification/resultsstore.h"
 
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 class Cli;
 struct VerificationSession;
 
 // The results the subcommands read: this bench's database and, with a
-// results server, every bench's sessions there (LabHistory).
-struct ResultsSource
-{
-    ResultsStore local;
-    LabStore server;
-    std::unique_ptr<LabHistory> history;
-};
+// results server, every bench's sessions there (LabHistory); both read-only.
+using ResultsSource = LabSource;
 
 // What the results subcommands share: the results database, and the one
 // session that an ID typed by the user names. A subcommand that works on one
@@ -35,13 +28,12 @@ std::optional<QString> idDigits(const QString &id);
 // The refusal of an ID that is neither, for a usage error.
 QString notAnId(const QString &command, const QString &id);
 
-// Opens the results database at its default path: ExitOk with `store` open;
-// ExitOk with it left closed when there is no database yet (nothing was
-// recorded on this computer), so that reading it creates none; ExitFailed
-// after the store's sentence when it cannot be opened.
-int openStore(Cli &cli, ResultsStore &store);
-// openStore(), and the results server when one is configured (Cli::resultsServer()):
-// ExitOk, or ExitFailed after one line when it cannot be reached.
+// Opens the results database at its default path, read-only, and the results
+// server when one is configured (Cli::resultsServer()): ExitOk, with the
+// database left closed when there is none yet (nothing was recorded on this
+// computer), so that reading it creates none; ExitFailed after the store's
+// sentence when it cannot be opened. A server that cannot be used leaves this
+// bench's own sessions, and a note for the end (Cli::setNote()).
 int openSource(Cli &cli, ResultsSource &source);
 
 // The session `id` names, with its points, from the database at its default

@@ -17,8 +17,6 @@ inline constexpr char LabAddress[] = "/Verification/labAddress";
 inline constexpr char AdvanceAfterReading[] = "/Verification/advanceAfterReading";
 // The lab's results server: a libpq connection string or service
 // ("service=vrclab"); never a password, which libpq takes from ~/.pgpass.
-// Empty: no server.
+// Empty: no server. The server names the bench by the login it connects as.
 inline constexpr char ResultsServer[] = "/ResultsServer/connInfo";
-// The name this bench's sessions carry on the server; the host name when unset.
-inline constexpr char BenchName[] = "/ResultsServer/bench";
 } // namespace SettingsKeys

@@ -122,18 +122,29 @@ QString problem(const QString &text)
         if (keyword == QLatin1String("password"))
             return tr("Passwords are not stored by the program: put it in ~/.pgpass, as for every "
                       "PostgreSQL client.");
+        if (keyword == QLatin1String("sslpassword"))
+            return tr("The client key's password is not stored by the program either: use a key "
+                      "file without one, readable by this user alone.");
         if (!isKeyword(keyword))
             return tr("\"%1\" is not a connection keyword.").arg(keyword);
     }
     return QString();
 }
 
-QString forDriver(const QString &text)
+QString forDriver(const QString &text, const LabTimeouts &timeouts)
 {
     const auto pairs = parse(text).value_or(QList<std::pair<QString, QString>>());
     QString out = text.trimmed();
-    if (!sets(pairs, QStringLiteral("connect_timeout")))
-        out += QLatin1String(" connect_timeout=10");
+    const auto add = [&](const char *keyword, long long value) {
+        if (!sets(pairs, QLatin1String(keyword)))
+            out += QStringLiteral(" %1=%2").arg(QLatin1String(keyword)).arg(value);
+    };
+    add("connect_timeout", timeouts.connect().count());
+    add("keepalives", 1);
+    add("keepalives_idle", timeouts.keepaliveIdle().count());
+    add("keepalives_interval", timeouts.keepaliveInterval().count());
+    add("keepalives_count", LabTimeouts::KeepaliveCount);
+    add("tcp_user_timeout", timeouts.tcpUserTimeout().count());
     if (!sets(pairs, QStringLiteral("fallback_application_name")))
         out += QLatin1String(" fallback_application_name=vrc-panel");
     return out;

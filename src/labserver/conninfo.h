@@ -1,5 +1,7 @@
 #pragma once
 
+#include "labserver/labtimeouts.h"
+
 #include <QList>
 #include <QString>
 
@@ -22,13 +24,15 @@ std::optional<QList<std::pair<QString, QString>>> parse(const QString &text);
 
 // Empty when `text` may be used; otherwise why not, in a sentence: empty,
 // too long, a URI (it would carry its password inline), not keyword = value
-// pairs, a password in it, or a ';' (Qt's driver turns it into a space).
+// pairs, a password in it (the login's or the client key's), or a ';' (Qt's
+// driver turns it into a space).
 QString problem(const QString &text);
 
-// What the driver is given for an acceptable `text`: the text, with a
-// connection timeout of 10 s where it sets none, and the program's name
-// for the server's activity list where it sets none.
-QString forDriver(const QString &text);
+// What the driver is given for an acceptable `text`: the text, and where it
+// sets none of them, the connection's time limits of `timeouts`
+// (connect_timeout, TCP keepalives, tcp_user_timeout) and the program's name
+// for the server's activity list.
+QString forDriver(const QString &text, const LabTimeouts &timeouts = {});
 
 // A short name of the server for the status bar: "vrc on lab-db", or the
 // service's name; empty for a text parse() refuses.

@@ -1,12 +1,16 @@
 #include "labserver/labstore.h"
 
 #include "labserver/conninfo.h"
+#include "labserver/labcallclock.h"
 #include "labserver/sqlscript.h"
 #include "verification/resultsschema.h"
 #include "verification/sessionrow.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QLocale>
+#include <QLoggingCategory>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -22,8 +26,36 @@ namespace {
 
 const QString Driver = QStringLiteral("QPSQL");
 const QString SchemaFile = QStringLiteral(":/labserver/schema.sql");
+const QString UpgradeFile = QStringLiteral(":/labserver/upgrade-%1.sql");
 // Serialises first contacts that create or migrate the schema.
 const QString SchemaLock = QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('vrc_schema'))");
+// The SQLSTATE of a right this role lacks.
+const QString NoPrivilege = QStringLiteral("42501");
+
+Q_LOGGING_CATEGORY(lcLabServer, "vrc.labserver")
+
+void noticeToLog(void *, const char *message)
+{
+    qCInfo(lcLabServer, "%s", message);
+}
+
+// libpq prints what the server says outside a statement (a FATAL as it shuts
+// down, a notice) on standard error by itself; it goes to Qt's log instead,
+// which vrc-cli keeps off its standard error. libpq is the driver's own
+// library, reached where the driver loaded it; without it nothing changes.
+void noticesToLog(const QSqlDatabase &db)
+{
+    using Processor = void (*)(void *, const char *);
+    using SetProcessor = Processor (*)(void *, Processor, void *);
+    static const auto set = reinterpret_cast<SetProcessor>(
+        QLibrary(QStringLiteral("pq"), 5).resolve("PQsetNoticeProcessor"));
+    const QVariant handle = db.driver()->handle();
+    // The driver's PGconn*, named after libpq's struct.
+    if (!set || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return;
+    if (void *connection = *static_cast<void *const *>(handle.constData()))
+        set(connection, noticeToLog, nullptr);
+}
 
 QString newConnectionName()
 {
@@ -31,52 +63,99 @@ QString newConnectionName()
     return QStringLiteral("vrc-lab-%1").arg(++counter);
 }
 
-// The columns of `sessions` on the server: a bench's, without the
-// withdrawal (a row of its own there), with the bench and the point count.
-QStringList serverSessionColumns()
+bool isWithdrawal(const QString &column)
+{
+    return column == QLatin1String("withdrawn_utc") || column == QLatin1String("withdrawal_reason");
+}
+
+// The columns of `sessions` on the server that a push writes: a bench's,
+// without the withdrawal (a row of its own there), with the counts of
+// points and events. The bench is the server's to fill in.
+QStringList pushedSessionColumns()
 {
     QStringList columns {QStringLiteral("id")};
     for (const QString &c : ResultsSchema::SessionColumns) {
-        if (c != QLatin1String("withdrawn_utc") && c != QLatin1String("withdrawal_reason"))
+        if (!isWithdrawal(c))
             columns << c;
     }
-    return columns << QStringLiteral("bench") << QStringLiteral("point_count");
+    return columns << QStringLiteral("point_count") << QStringLiteral("event_count");
 }
 
-// The SQL types of ResultsSchema::PointColumns after session_id.
-const QStringList PointTypes = {
-    QStringLiteral("integer"),
-    QStringLiteral("integer"),
-    QStringLiteral("bigint"),
-    QStringLiteral("text"),
-    QStringLiteral("integer"),
-    QStringLiteral("double precision"),
-    QStringLiteral("double precision"),
-    QStringLiteral("double precision"),
-    QStringLiteral("integer"),
-    QStringLiteral("integer"),
-    QStringLiteral("text"),
+// The values of pushedSessionColumns() but the counts.
+QList<QVariant> pushedSessionValues(const VerificationSession &s)
+{
+    const QList<QVariant> all = sessionValues(s);
+    QList<QVariant> values {all.first()};
+    for (int i = 0; i < ResultsSchema::SessionColumns.size(); ++i) {
+        if (!isWithdrawal(ResultsSchema::SessionColumns[i]))
+            values << all[i + 1];
+    }
+    return values;
+}
+
+// A column of a row pushed as arrays, and its type on the server.
+struct TypedColumn
+{
+    QString name;
+    QString type;
 };
 
-// A session and its points in one statement, so one round trip: the session
-// when its id is new, then its points, given as one array per column. Its
-// one value is 1 when the session was written, 0 when one with its id was
-// there already.
+const QList<TypedColumn> PointArrays = {
+    {QStringLiteral("number"), QStringLiteral("integer")},
+    {QStringLiteral("voltage_v"), QStringLiteral("integer")},
+    {QStringLiteral("nominal_10k"), QStringLiteral("bigint")},
+    {QStringLiteral("reading_text"), QStringLiteral("text")},
+    {QStringLiteral("reading_unit_power"), QStringLiteral("integer")},
+    {QStringLiteral("reading_ohms"), QStringLiteral("double precision")},
+    {QStringLiteral("error_percent"), QStringLiteral("double precision")},
+    {QStringLiteral("limit_percent"), QStringLiteral("double precision")},
+    {QStringLiteral("pass"), QStringLiteral("integer")},
+    {QStringLiteral("struck"), QStringLiteral("integer")},
+    {QStringLiteral("taken_utc"), QStringLiteral("text")},
+    {QStringLiteral("source"), QStringLiteral("text")},
+    {QStringLiteral("program_slot"), QStringLiteral("integer")},
+    {QStringLiteral("program_name"), QStringLiteral("text")},
+    {QStringLiteral("struck_utc"), QStringLiteral("text")},
+    {QStringLiteral("struck_reason"), QStringLiteral("text")},
+    {QStringLiteral("struck_by"), QStringLiteral("text")},
+};
+
+const QList<TypedColumn> EventArrays = {
+    {QStringLiteral("number"), QStringLiteral("integer")},
+    {QStringLiteral("kind"), QStringLiteral("text")},
+    {QStringLiteral("at_utc"), QStringLiteral("text")},
+    {QStringLiteral("detail"), QStringLiteral("text")},
+};
+
+// "INSERT INTO <table> (session_id, ...) SELECT s.id, x.* FROM s CROSS JOIN
+// unnest(?::type[], ...) AS x (...)": the rows of the new session `s`, one
+// array per column.
+QString arraysInsert(const QString &table, const QList<TypedColumn> &columns)
+{
+    QStringList names;
+    QStringList arrays;
+    for (const TypedColumn &c : columns) {
+        names << c.name;
+        arrays << QStringLiteral("?::%1[]").arg(c.type);
+    }
+    return QStringLiteral("INSERT INTO %1 (session_id, %2) SELECT s.id, x.* FROM s"
+                          " CROSS JOIN unnest(%3) AS x (%2)")
+        .arg(table, names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+}
+
+// A session, its points and its events in one statement, so one round trip:
+// the session when its id is new, then its rows, given as one array per
+// column. Its one value is 1 when the session was written, 0 when one with
+// its id was there already.
 QString pushSessionQuery()
 {
-    const QStringList columns = serverSessionColumns();
-    const QStringList pointColumns = ResultsSchema::PointColumns.mid(1);
-    QStringList arrays;
-    for (const QString &type : PointTypes)
-        arrays << QStringLiteral("?::%1[]").arg(type);
+    const QStringList columns = pushedSessionColumns();
     return QStringLiteral("WITH s AS (INSERT INTO sessions (%1) VALUES (%2)"
                           " ON CONFLICT (id) DO NOTHING RETURNING id),"
-                          " p AS (INSERT INTO points (%3) SELECT s.id, x.*"
-                          " FROM s CROSS JOIN unnest(%4) AS x (%5))"
-                          " SELECT count(*) FROM s")
+                          " p AS (%3), e AS (%4) SELECT count(*) FROM s")
         .arg(columns.join(QStringLiteral(", ")), placeholders(int(columns.size())),
-             ResultsSchema::PointColumns.join(QStringLiteral(", ")),
-             arrays.join(QStringLiteral(", ")), pointColumns.join(QStringLiteral(", ")));
+             arraysInsert(QStringLiteral("points"), PointArrays),
+             arraysInsert(QStringLiteral("session_events"), EventArrays));
 }
 
 QString sessionQuery()
@@ -119,25 +198,30 @@ void appendElement(QString &array, const QVariant &v)
     }
 }
 
-// The points' values after session_id, one array's text form per column.
-QStringList pointArrays(const QString &sessionId, const QList<VerificationPoint> &points)
+// The text form of one array per column of `columns`, each row's values
+// (named by `names`) taken from `rows`; empty when a column is not among
+// the names.
+QStringList arraysOf(const QList<TypedColumn> &columns, const QStringList &names,
+                     const QList<QList<QVariant>> &rows)
 {
-    QStringList arrays(PointTypes.size(), QStringLiteral("{"));
-    for (const VerificationPoint &p : points) {
-        const QList<QVariant> values = pointValues(sessionId, p);
-        for (int i = 0; i < arrays.size(); ++i) {
-            if (arrays[i].size() > 1)
-                arrays[i] += u',';
-            appendElement(arrays[i], values[i + 1]);
+    QStringList arrays;
+    for (const TypedColumn &c : columns) {
+        const qsizetype at = names.indexOf(c.name);
+        if (at < 0)
+            return {};
+        QString array = QStringLiteral("{");
+        for (const QList<QVariant> &row : rows) {
+            if (array.size() > 1)
+                array += u',';
+            appendElement(array, row.at(at));
         }
+        arrays << array + u'}';
     }
-    for (QString &a : arrays)
-        a += u'}';
     return arrays;
 }
 
 // The session as the server keeps it: a withdrawal is not part of it, and
-// its points in order.
+// its points and events in order.
 VerificationSession asPushed(VerificationSession s)
 {
     if (s.state == SessionState::Withdrawn)
@@ -147,6 +231,8 @@ VerificationSession asPushed(VerificationSession s)
     std::sort(
         s.points.begin(), s.points.end(),
         [](const VerificationPoint &a, const VerificationPoint &b) { return a.number < b.number; });
+    std::sort(s.events.begin(), s.events.end(),
+              [](const SessionEvent &a, const SessionEvent &b) { return a.number < b.number; });
     return s;
 }
 
@@ -166,30 +252,31 @@ bool sameValues(const QList<QVariant> &a, const QList<QVariant> &b)
 }
 
 // Whether two sessions are the same as the server keeps them: every field
-// as written, every point.
+// as written, every point and every event.
 bool sameContent(const VerificationSession &pushed, const VerificationSession &there)
 {
     const VerificationSession a = asPushed(pushed);
     const VerificationSession b = asPushed(there);
-    if (!sameValues(sessionValues(a), sessionValues(b)) || a.points.size() != b.points.size())
+    if (!sameValues(sessionValues(a), sessionValues(b)) || a.points.size() != b.points.size()
+        || a.events.size() != b.events.size())
         return false;
     const QString id = idText(a.id);
     for (int i = 0; i < a.points.size(); ++i) {
         if (!sameValues(pointValues(id, a.points[i]), pointValues(id, b.points[i])))
             return false;
     }
+    for (int i = 0; i < a.events.size(); ++i) {
+        if (!sameValues(eventValues(id, a.events[i]), eventValues(id, b.events[i])))
+            return false;
+    }
     return true;
 }
 
-// The statements that bring the server's schema from version `to - 1` to
-// `to`, run in one transaction. Version 1 is schema.sql, less its own BEGIN
-// and COMMIT; a version 2 adds its own statements here (and schema.sql
-// becomes the whole of version 2, for a new server).
-QStringList migration(int to, QString *error)
+// The statements of one of packaging/postgresql's files, less its own BEGIN
+// and COMMIT: they run in the store's transaction.
+QStringList scriptStatements(const QString &resource, QString *error)
 {
-    if (to != 1)
-        return {};
-    QFile file(SchemaFile);
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) {
         *error = file.errorString();
         return {};
@@ -199,6 +286,24 @@ QStringList migration(int to, QString *error)
         return s.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
             || s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;
     });
+    return statements;
+}
+
+// The statements that bring the server's schema from version `from` (0:
+// none) to LabStore::SchemaVersion, run in one transaction: schema.sql, the
+// whole of the newest version, for a server without it; otherwise
+// upgrade-N.sql for each version N after `from`.
+QStringList migration(int from, QString *error)
+{
+    if (from == 0)
+        return scriptStatements(SchemaFile, error);
+    QStringList statements;
+    for (int to = from + 1; to <= LabStore::SchemaVersion; ++to) {
+        const QStringList step = scriptStatements(UpgradeFile.arg(to), error);
+        if (step.isEmpty())
+            return {};
+        statements += step;
+    }
     return statements;
 }
 
@@ -231,20 +336,23 @@ void LabStore::close()
     if (!m_connection.isEmpty())
         QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
+    m_bench.clear();
 }
 
 bool LabStore::fail(Failure failure, const QString &what, const QString &reason)
 {
     m_failure = failure;
-    m_error = reason.isEmpty() ? what : what + QLatin1Char(' ') + reason;
+    // One line: libpq's messages break theirs.
+    m_error = (reason.isEmpty() ? what : what + QLatin1Char(' ') + reason).simplified();
     return false;
 }
 
 bool LabStore::failed(const QString &what, const QSqlError &error)
 {
     // By SQLSTATE: none (no answer at all), a connection exception (08), an
-    // operator's intervention such as a shutdown (57), too few resources
-    // (53) or a transaction to run again (40001, 40P01).
+    // operator's intervention such as a shutdown or a statement's time limit
+    // (57), too few resources (53) or a transaction to run again (40001,
+    // 40P01).
     const QString code = error.nativeErrorCode();
     const bool unreachable = code.isEmpty() || code.startsWith(QLatin1String("08"))
         || code.startsWith(QLatin1String("57")) || code.startsWith(QLatin1String("53"))
@@ -264,12 +372,19 @@ bool LabStore::usable(const QString &what)
     return fail(Failure::Unreachable, what, tr("the lab's results server is not connected."));
 }
 
+bool LabStore::run(QSqlQuery &q)
+{
+    const LabRoundTrip trip(m_clock.get(), m_timeouts.roundTripLimit());
+    return q.exec();
+}
+
 QSqlQuery *LabStore::prepared(const QString &sql, QSqlError *error)
 {
     auto found = m_statements->queries.find(sql);
     if (found != m_statements->queries.end())
         return found->second.get();
     auto q = std::make_unique<QSqlQuery>(m_db);
+    const LabRoundTrip trip(m_clock.get(), m_timeouts.roundTripLimit());
     if (!q->prepare(sql)) {
         *error = q->lastError();
         return nullptr;
@@ -280,8 +395,11 @@ QSqlQuery *LabStore::prepared(const QString &sql, QSqlError *error)
 QSqlError LabStore::execute(const QString &sql, QVariant *value)
 {
     QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        return q.lastError();
+    {
+        const LabRoundTrip trip(m_clock.get(), m_timeouts.roundTripLimit());
+        if (!q.exec(sql))
+            return q.lastError();
+    }
     if (value) {
         if (!q.next())
             return QSqlError(QString(), tr("no answer"), QSqlError::StatementError,
@@ -291,7 +409,7 @@ QSqlError LabStore::execute(const QString &sql, QVariant *value)
     return QSqlError();
 }
 
-bool LabStore::open(const QString &connInfo)
+bool LabStore::open(const QString &connInfo, Mode mode)
 {
     close();
     m_error.clear();
@@ -309,14 +427,44 @@ bool LabStore::open(const QString &connInfo)
                        "libqt6sql6-psql)."));
     }
     // Host, database and user come from the connection string alone.
-    m_db.setConnectOptions(ConnInfo::forDriver(connInfo));
-    if (!m_db.open())
+    m_db.setConnectOptions(ConnInfo::forDriver(connInfo, m_timeouts));
+    bool connected = false;
+    {
+        const LabRoundTrip trip(m_clock.get(), m_timeouts.connectLimit());
+        connected = m_db.open();
+    }
+    if (!connected)
         return failed(cannot, m_db.lastError());
+    noticesToLog(m_db);
     m_statements = std::make_unique<Statements>();
-    if (!ensureSchema()) {
+    if (!setUp(mode, cannot) || !ensureSchema(mode)) {
         close();
         return false;
     }
+    return true;
+}
+
+// The connection's time limits, quiet (no notice reaches a terminal), and
+// read-only where it only reads; and the login it writes as.
+bool LabStore::setUp(Mode mode, const QString &what)
+{
+    QSqlQuery q(m_db);
+    const QString sql
+        = QStringLiteral("SELECT session_user, set_config('statement_timeout', '%1', false),"
+                         " set_config('lock_timeout', '%2', false),"
+                         " set_config('client_min_messages', 'error', false),"
+                         " set_config('default_transaction_read_only', '%3', false)")
+              .arg(std::chrono::milliseconds(m_timeouts.statement).count())
+              .arg(m_timeouts.lock().count())
+              .arg(mode == Mode::ReadOnly ? QLatin1String("on") : QLatin1String("off"));
+    bool ok = false;
+    {
+        const LabRoundTrip trip(m_clock.get(), m_timeouts.roundTripLimit());
+        ok = q.exec(sql) && q.next();
+    }
+    if (!ok)
+        return failed(what, q.lastError());
+    m_bench = q.value(0).toString();
     return true;
 }
 
@@ -338,7 +486,7 @@ bool LabStore::readVersion(int *version, const QString &what)
     return true;
 }
 
-bool LabStore::ensureSchema()
+bool LabStore::ensureSchema(Mode mode)
 {
     const QString cannot = tr("The lab's results server cannot be used:");
     const auto newer = [&](int version) {
@@ -349,6 +497,26 @@ bool LabStore::ensureSchema()
                         .arg(SchemaVersion),
                     QString());
     };
+    // What a superuser runs to bring a server of `version` up (0: none).
+    const auto notMine = [&](int version, const QString &why) {
+        if (version == 0)
+            return fail(Failure::Schema,
+                        tr("The lab's results server has no tables of VRC Panel's schema version "
+                           "%1%2. Have a superuser run packaging/postgresql/schema.sql (README, "
+                           "section \"Lab results server\").")
+                            .arg(SchemaVersion)
+                            .arg(why),
+                        QString());
+        return fail(Failure::Schema,
+                    tr("The lab's results server has VRC Panel's schema version %1, older than "
+                       "this program's %2%3. Have a superuser run "
+                       "packaging/postgresql/upgrade-%2.sql (README, section \"Lab results "
+                       "server\").")
+                        .arg(version)
+                        .arg(SchemaVersion)
+                        .arg(why),
+                    QString());
+    };
     int version = 0;
     if (!readVersion(&version, cannot))
         return false;
@@ -356,35 +524,30 @@ bool LabStore::ensureSchema()
         return true;
     if (version > SchemaVersion)
         return newer(version);
+    if (mode == Mode::ReadOnly)
+        return notMine(version, QString());
 
-    // Created or migrated in one transaction, the version read again under
-    // a lock: another bench may be doing it at the same moment.
+    // Made or upgraded in one transaction, the version read again under a
+    // lock: another bench may be doing it at the same moment.
     QSqlError error = execute(QStringLiteral("BEGIN"));
     if (!error.isValid())
         error = execute(SchemaLock);
     if (error.isValid())
         return failed(cannot, error);
     bool ok = readVersion(&version, cannot) && (version <= SchemaVersion || newer(version));
-    for (int v = version + 1; ok && v <= SchemaVersion; ++v) {
+    if (ok && version < SchemaVersion) {
         QString missing;
-        const QStringList statements = migration(v, &missing);
-        if (statements.isEmpty()) {
+        const QStringList statements = migration(version, &missing);
+        if (statements.isEmpty())
             ok = fail(Failure::Schema, cannot, missing);
-            break;
-        }
         for (const QString &sql : statements) {
             error = execute(sql);
             if (!error.isValid())
                 continue;
-            if (error.nativeErrorCode() == QLatin1String("42501"))
-                ok = fail(Failure::Schema,
-                          tr("The lab's results server has no tables of VRC Panel's schema "
-                             "version %1, and this role may not create them (%2). Have the "
-                             "database's owner run packaging/postgresql/schema.sql (README, "
-                             "section \"Lab results server\").")
-                              .arg(SchemaVersion)
-                              .arg(reasonOf(error).trimmed()),
-                          QString());
+            if (error.nativeErrorCode() == NoPrivilege)
+                ok = notMine(
+                    version,
+                    tr(", and this role may not change it (%1)").arg(reasonOf(error).trimmed()));
             else
                 ok = failed(cannot, error);
             break;
@@ -397,7 +560,7 @@ bool LabStore::ensureSchema()
     return ok;
 }
 
-bool LabStore::pushSession(const VerificationSession &session, const QString &bench)
+bool LabStore::pushSession(const VerificationSession &session)
 {
     const QString id = idText(session.id);
     const QString cannot
@@ -406,24 +569,31 @@ bool LabStore::pushSession(const VerificationSession &session, const QString &be
         return false;
     if (session.state == SessionState::Open)
         return fail(Failure::Refused, cannot, tr("it is still open."));
-    if (bench.trimmed().isEmpty())
-        return fail(Failure::Refused, cannot, tr("the bench has no name."));
     const VerificationSession s = asPushed(session);
+    QList<QList<QVariant>> points;
+    for (const VerificationPoint &p : s.points)
+        points << pointValues(id, p);
+    QList<QList<QVariant>> events;
+    for (const SessionEvent &e : s.events)
+        events << eventValues(id, e);
+    const QStringList arrays = arraysOf(PointArrays, ResultsSchema::PointColumns, points)
+        + arraysOf(EventArrays, ResultsSchema::EventColumns, events);
+    if (arrays.size() != PointArrays.size() + EventArrays.size())
+        return fail(Failure::Refused, cannot,
+                    tr("this program does not know how the server keeps a column of it."));
     QSqlError error;
     QSqlQuery *push = prepared(pushSessionQuery(), &error);
     if (!push)
         return failed(cannot, error);
     QSqlQuery &q = *push;
-    QList<QVariant> values = sessionValues(s);
-    values.remove(values.size() - 2, 2); // the withdrawal's time and reason
     int i = 0;
-    for (const QVariant &v : std::as_const(values))
+    for (const QVariant &v : pushedSessionValues(s))
         q.bindValue(i++, v);
-    q.bindValue(i++, bench);
     q.bindValue(i++, int(s.points.size()));
-    for (const QString &array : pointArrays(id, s.points))
+    q.bindValue(i++, int(s.events.size()));
+    for (const QString &array : arrays)
         q.bindValue(i++, array);
-    if (!q.exec() || !q.next())
+    if (!run(q) || !q.next())
         return failed(cannot, q.lastError());
     const bool written = q.value(0).toInt() == 1;
     q.finish();
@@ -431,10 +601,16 @@ bool LabStore::pushSession(const VerificationSession &session, const QString &be
         return true;
     // There already: pushed before (its answer lost), or a different session.
     std::optional<VerificationSession> there;
-    if (!loadSession(session.id, there))
+    QString by;
+    if (!loadSession(session.id, there, &by))
         return false;
     if (!there)
         return fail(Failure::Refused, cannot, tr("the server neither took it nor holds it."));
+    if (by != m_bench)
+        return fail(Failure::Conflict, cannot,
+                    tr("the server holds a session under the same id pushed by the bench \"%1\", "
+                       "and it is left as it is.")
+                        .arg(by));
     if (!sameContent(s, *there))
         return fail(Failure::Conflict, cannot,
                     tr("the server holds a different session under the same id, and it is left "
@@ -443,7 +619,7 @@ bool LabStore::pushSession(const VerificationSession &session, const QString &be
 }
 
 bool LabStore::pushWithdrawal(const QUuid &session, const QDateTime &withdrawnUtc,
-                              const QString &reason, const QString &bench)
+                              const QString &reason)
 {
     const QString id = idText(session);
     const QString cannot
@@ -454,33 +630,38 @@ bool LabStore::pushWithdrawal(const QUuid &session, const QDateTime &withdrawnUt
         return fail(Failure::Refused, cannot, tr("a withdrawal needs a reason."));
     if (!withdrawnUtc.isValid())
         return fail(Failure::Refused, cannot, tr("a withdrawal needs its time."));
-    if (bench.trimmed().isEmpty())
-        return fail(Failure::Refused, cannot, tr("the bench has no name."));
     QSqlError error;
     QSqlQuery *insert = prepared(
-        QStringLiteral("INSERT INTO withdrawals (session_id, withdrawn_utc, withdrawal_reason,"
-                       " bench) VALUES (?, ?, ?, ?) ON CONFLICT (session_id) DO NOTHING"),
+        QStringLiteral("INSERT INTO withdrawals (session_id, withdrawn_utc, withdrawal_reason)"
+                       " VALUES (?, ?, ?) ON CONFLICT (session_id) DO NOTHING"),
         &error);
     if (!insert)
         return failed(cannot, error);
     insert->bindValue(0, id);
     insert->bindValue(1, timeText(withdrawnUtc));
     insert->bindValue(2, reason);
-    insert->bindValue(3, bench);
-    if (!insert->exec())
-        return failed(cannot, insert->lastError());
+    if (!run(*insert)) {
+        const QSqlError refused = insert->lastError();
+        // Another login's session is never this bench's to withdraw, however often it asks.
+        std::optional<VerificationSession> there;
+        QString by;
+        if (refused.nativeErrorCode() == NoPrivilege && loadSession(session, there, &by) && there
+            && by != m_bench)
+            return fail(Failure::Conflict, cannot, reasonOf(refused));
+        return failed(cannot, refused);
+    }
     if (insert->numRowsAffected() == 1)
         return true;
-    QSqlQuery *there = prepared(QStringLiteral("SELECT withdrawn_utc, withdrawal_reason"
+    QSqlQuery *there = prepared(QStringLiteral("SELECT withdrawn_utc, withdrawal_reason, bench"
                                                " FROM withdrawals WHERE session_id = ?"),
                                 &error);
     if (!there)
         return failed(cannot, error);
     there->bindValue(0, id);
-    if (!there->exec() || !there->next())
+    if (!run(*there) || !there->next())
         return failed(cannot, there->lastError());
     const bool same = there->value(0).toString() == timeText(withdrawnUtc)
-        && there->value(1).toString() == reason;
+        && there->value(1).toString() == reason && there->value(2).toString() == m_bench;
     there->finish();
     if (!same)
         return fail(Failure::Conflict, cannot,
@@ -508,7 +689,7 @@ bool LabStore::listSessions(const SessionFilter &filter, const std::optional<Ses
     int i = 0;
     for (const QVariant &v : ResultsSchema::listValues(filter, after, limit))
         q.bindValue(i++, v);
-    if (!q.exec())
+    if (!run(q))
         return failed(cannot, q.lastError());
     const int verdictColumn = int(ResultsSchema::SessionColumns.size()) + 1;
     while (q.next()) {
@@ -519,20 +700,28 @@ bool LabStore::listSessions(const SessionFilter &filter, const std::optional<Ses
     return true;
 }
 
-bool LabStore::readPoints(VerificationSession &session, const QString &what)
+// The session's points and events.
+bool LabStore::readRows(VerificationSession &session, const QString &what)
 {
-    QSqlError error;
-    QSqlQuery *found = prepared(ResultsSchema::readQuery(Read::PointsOfSession), &error);
-    if (!found)
-        return failed(what, error);
-    QSqlQuery &q = *found;
-    q.bindValue(0, idText(session.id));
-    if (!q.exec())
-        return failed(what, q.lastError());
     session.points.clear();
-    while (q.next())
-        session.points.append(pointFrom(q));
-    q.finish();
+    session.events.clear();
+    for (const Read read : {Read::PointsOfSession, Read::EventsOfSession}) {
+        QSqlError error;
+        QSqlQuery *found = prepared(ResultsSchema::readQuery(read), &error);
+        if (!found)
+            return failed(what, error);
+        QSqlQuery &q = *found;
+        q.bindValue(0, idText(session.id));
+        if (!run(q))
+            return failed(what, q.lastError());
+        while (q.next()) {
+            if (read == Read::PointsOfSession)
+                session.points.append(pointFrom(q));
+            else
+                session.events.append(eventFrom(q));
+        }
+        q.finish();
+    }
     return true;
 }
 
@@ -550,14 +739,14 @@ bool LabStore::loadSession(const QUuid &id, std::optional<VerificationSession> &
         return failed(cannot, error);
     QSqlQuery &q = *found;
     q.bindValue(0, idText(id));
-    if (!q.exec())
+    if (!run(q))
         return failed(cannot, q.lastError());
     if (!q.next())
         return true;
     VerificationSession s = sessionFrom(q);
     const QString by = q.value(int(ResultsSchema::SessionColumns.size()) + 1).toString();
     q.finish();
-    if (!readPoints(s, cannot))
+    if (!readRows(s, cannot))
         return false;
     session = std::move(s);
     if (bench)
@@ -582,7 +771,7 @@ bool LabStore::findSessionsByIdPrefix(const QString &hexPrefix, QList<QUuid> &id
     QSqlQuery &q = *found;
     q.bindValue(0, range->first);
     q.bindValue(1, range->second);
-    if (!q.exec())
+    if (!run(q))
         return failed(cannot, q.lastError());
     while (q.next())
         ids.append(QUuid::fromString(q.value(0).toString()));

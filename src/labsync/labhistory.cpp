@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-LabHistory::LabHistory(ResultsStore &local, LabStore *server, const QString &bench)
+LabHistory::LabHistory(ResultsStore &local, LabStore *server)
     : m_local(local)
     , m_server(server)
-    , m_bench(bench)
 {
 }
 
@@ -32,8 +31,6 @@ bool LabHistory::listSessions(const SessionFilter &filter, const std::optional<S
     if (!lab()) {
         if (m_local.isOpen() && !m_local.listSessions(filter, after, limit, page))
             return fail(m_local.lastError());
-        for (SessionSummary &row : page)
-            row.bench = m_bench;
         return true;
     }
     SessionFilter unpushed = filter;
@@ -53,7 +50,7 @@ bool LabHistory::listSessions(const SessionFilter &filter, const std::optional<S
             if (s != server.end() && s->session.id == l->session.id)
                 ++s;
             SessionSummary row = *l++;
-            row.bench = m_bench;
+            row.bench = bench();
             page.append(row);
         } else {
             page.append(*s++);
@@ -71,7 +68,7 @@ bool LabHistory::loadSession(const QUuid &id, std::optional<VerificationSession>
     if (session) {
         // Here and pushed, it is the same; unpushed, this bench's is the newer.
         if (bench)
-            *bench = m_bench;
+            *bench = this->bench();
         return true;
     }
     if (!lab())

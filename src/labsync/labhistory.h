@@ -9,7 +9,9 @@
 // sessions there merged with this bench's own not yet pushed (open, waiting
 // in the outbox, or refused), each marked with its bench; without one, the
 // bench's own database alone. A session both here unpushed and on the
-// server (a withdrawal waiting) is shown as this bench holds it.
+// server (a withdrawal waiting) is shown as this bench holds it. This
+// bench's rows carry the login the server knows it by, or no bench when the
+// server is not connected.
 class LabHistory
 {
     Q_DECLARE_TR_FUNCTIONS(LabHistory)
@@ -17,7 +19,7 @@ class LabHistory
 public:
     // `server` may be null or closed: the bench's own sessions then; a
     // `local` store left closed (nothing recorded here yet) holds none.
-    LabHistory(ResultsStore &local, LabStore *server, const QString &bench);
+    LabHistory(ResultsStore &local, LabStore *server);
 
     bool listSessions(const SessionFilter &filter, const std::optional<SessionKey> &after,
                       int limit, QList<SessionSummary> &page);
@@ -28,10 +30,10 @@ public:
 
 private:
     bool lab() const { return m_server && m_server->isOpen(); }
+    QString bench() const { return lab() ? m_server->benchName() : QString(); }
     bool fail(const QString &error);
 
     ResultsStore &m_local;
     LabStore *m_server;
-    QString m_bench;
     QString m_error;
 };

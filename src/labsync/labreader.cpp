@@ -1,43 +1,74 @@
 #include "labsync/labreader.h"
 
-#include "labserver/labstore.h"
-#include "labsync/labhistory.h"
+#include "labserver/labcallclock.h"
+#include "labsync/labsource.h"
+#include "verification/previoussession.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
 namespace LabReader {
 namespace {
 
-// Runs `read` on a history opened in a new thread, then `answer` in
-// `context`'s thread with what it left.
-template<typename Result>
-void run(const Access &access, QObject *context,
-         std::function<QString(LabHistory &, Result &)> read,
-         std::function<void(const Result &, const QString &)> answer)
+struct Tr
 {
-    auto result = std::make_shared<Result>();
-    auto error = std::make_shared<QString>();
-    QThread *thread = QThread::create([access, read, result, error] {
-        ResultsStore local;
-        // A bench that recorded nothing yet has no database to read, and gets none.
-        if (QFileInfo::exists(access.resultsPath) && !local.open(access.resultsPath)) {
-            *error = local.lastError();
+    Q_DECLARE_TR_FUNCTIONS(LabReader)
+};
+
+// How often the window looks at the round trip under way.
+constexpr std::chrono::milliseconds LookEvery {200};
+
+// What a read left, and why it failed or went without the server.
+template<typename Result> struct Outcome
+{
+    Result result {};
+    QString error;
+    QString outage;
+};
+
+// Runs `read` on a source opened in a new thread, then `answer` once in
+// `context`'s thread: with what it left, or with an error as soon as one
+// round trip to the server ran past its limit.
+template<typename Result>
+void run(const Access &access, QObject *context, std::function<QString(LabSource &, Result &)> read,
+         std::function<void(const Outcome<Result> &)> answer)
+{
+    auto outcome = std::make_shared<Outcome<Result>>();
+    auto clock = std::make_shared<LabCallClock>();
+    QThread *thread = QThread::create([access, read, outcome, clock] {
+        LabSource source;
+        source.server.setCallClock(clock);
+        if (!source.open(access.resultsPath, access.connInfo, &outcome->error))
             return;
-        }
-        LabStore server;
-        if (!access.connInfo.isEmpty() && !server.open(access.connInfo)) {
-            *error = server.lastError();
-            return;
-        }
-        LabHistory history(local, &server, access.bench);
-        *error = read(history, *result);
+        outcome->outage = source.outage;
+        outcome->error = read(source, outcome->result);
     });
-    QObject::connect(thread, &QThread::finished, context,
-                     [answer, result, error] { answer(*result, *error); });
+    // Gone with the context, or once it answered.
+    auto *watch = new QObject(context);
+    auto *look = new QTimer(watch);
+    auto answered = std::make_shared<bool>(false);
+    const auto once = [watch, answered, answer](const Outcome<Result> &o) {
+        if (*answered)
+            return;
+        *answered = true;
+        watch->deleteLater();
+        answer(o);
+    };
+    QObject::connect(look, &QTimer::timeout, watch, [clock, once] {
+        if (!clock->overdue())
+            return;
+        Outcome<Result> silent;
+        silent.error = Tr::tr("The lab's results server does not answer.");
+        once(silent);
+    });
+    QObject::connect(thread, &QThread::finished, watch, [outcome, once] { once(*outcome); });
+    // A thread held by a silent server ends when the server answers or the
+    // connection fails, or with the program.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    look->start(LookEvery);
     thread->start();
 }
 
@@ -47,13 +78,15 @@ void listSessions(const Access &access, const SessionFilter &filter,
                   const std::optional<SessionKey> &after, int limit, QObject *context,
                   PageDone done)
 {
-    run<QList<SessionSummary>>(
+    using Page = QList<SessionSummary>;
+    run<Page>(
         access, context,
-        [filter, after, limit](LabHistory &history, QList<SessionSummary> &page) {
+        [filter, after, limit](LabSource &source, Page &page) {
+            LabHistory &history = *source.history;
             return history.listSessions(filter, after, limit, page) ? QString()
                                                                     : history.lastError();
         },
-        [done](const QList<SessionSummary> &page, const QString &error) { done(page, error); });
+        [done](const Outcome<Page> &o) { done(o.result, o.error, o.outage); });
 }
 
 void loadSession(const Access &access, const QUuid &id, QObject *context, SessionDone done)
@@ -65,13 +98,31 @@ void loadSession(const Access &access, const QUuid &id, QObject *context, Sessio
     };
     run<Found>(
         access, context,
-        [id](LabHistory &history, Found &found) {
+        [id](LabSource &source, Found &found) {
+            LabHistory &history = *source.history;
             return history.loadSession(id, found.session, &found.bench) ? QString()
                                                                         : history.lastError();
         },
-        [done](const Found &found, const QString &error) {
-            done(found.session, found.bench, error);
+        [done](const Outcome<Found> &o) {
+            // Not here, and the server that may hold it not reached: say why.
+            const QString error = o.error.isEmpty() && !o.result.session ? o.outage : o.error;
+            done(o.result.session, o.result.bench, error);
         });
+}
+
+void previousVerification(const Access &access, const VerificationSession &session,
+                          QObject *context, PreviousDone done)
+{
+    using Previous = std::optional<VerificationSession>;
+    run<Previous>(
+        access, context,
+        [session](LabSource &source, Previous &previous) {
+            if (!source.outage.isEmpty())
+                return source.outage;
+            previous = ::previousVerification(*source.history, session);
+            return QString();
+        },
+        [done](const Outcome<Previous> &o) { done(o.result, o.error); });
 }
 
 } // namespace LabReader

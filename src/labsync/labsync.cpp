@@ -1,12 +1,28 @@
 #include "labsync/labsync.h"
 
+#include "labserver/labcallclock.h"
+
 #include <QDebug>
 #include <QThread>
+#include <QTimer>
+
+namespace {
+struct Tr
+{
+    Q_DECLARE_TR_FUNCTIONS(LabSync)
+};
+
+// How often the window looks at the push under way.
+constexpr std::chrono::milliseconds LookEvery {500};
+} // namespace
 
 LabSync::LabSync(QObject *parent)
     : QObject(parent)
+    , m_look(new QTimer(this))
 {
     qRegisterMetaType<LabSyncStatus>();
+    m_look->setInterval(LookEvery);
+    connect(m_look, &QTimer::timeout, this, &LabSync::lookAtThePush);
 }
 
 LabSync::~LabSync()
@@ -14,8 +30,7 @@ LabSync::~LabSync()
     stop();
 }
 
-void LabSync::configure(const QString &resultsPath, const QString &connInfo, const QString &bench,
-                        PushPauses pauses)
+void LabSync::configure(const QString &resultsPath, const QString &connInfo, PushPauses pauses)
 {
     stop();
     m_status = {};
@@ -25,18 +40,42 @@ void LabSync::configure(const QString &resultsPath, const QString &connInfo, con
     }
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("results server"));
-    auto *pusher = new OutboxPusher(resultsPath, connInfo, bench, pauses);
+    auto *pusher = new OutboxPusher(resultsPath, connInfo, pauses);
+    m_clock = std::make_shared<LabCallClock>();
+    pusher->setCallClock(m_clock);
     pusher->moveToThread(m_thread);
     m_pusher = pusher;
     connect(m_thread, &QThread::started, pusher, &OutboxPusher::wake);
     connect(m_thread, &QThread::finished, pusher, &QObject::deleteLater);
     connect(pusher, &OutboxPusher::statusChanged, this, [this](const LabSyncStatus &s) {
+        m_pushed = s;
         m_status = s;
         emit statusChanged(s);
     });
     m_status.state = LabSyncStatus::State::Connecting;
+    m_pushed = m_status;
     emit statusChanged(m_status);
     m_thread->start();
+    m_look->start();
+}
+
+void LabSync::lookAtThePush()
+{
+    const bool silent = m_clock && m_clock->overdue();
+    const bool told = m_status.state == LabSyncStatus::State::NotAnswering;
+    if (told && !silent) {
+        // It answered at last: where the pusher stands again.
+        m_status = m_pushed;
+        emit statusChanged(m_status);
+    }
+    if (!silent || told)
+        return;
+    m_status.state = LabSyncStatus::State::NotAnswering;
+    m_status.error = Tr::tr("The results server took the connection but has not answered for "
+                            "%n s; the push waits for it.",
+                            nullptr, int(m_clock->limit().count() / 1000));
+    m_status.nextTry = QDateTime();
+    emit statusChanged(m_status);
 }
 
 void LabSync::wake()
@@ -47,6 +86,8 @@ void LabSync::wake()
 
 bool LabSync::stop(std::chrono::milliseconds timeout)
 {
+    m_look->stop();
+    m_clock.reset();
     if (!m_thread)
         return true;
     if (m_pusher) {

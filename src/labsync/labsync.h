@@ -7,11 +7,15 @@
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 
+class LabCallClock;
 class QThread;
+class QTimer;
 
 // The bench's side of the lab's results server: a pusher in a thread of its
-// own. Everything here returns at once; the status arrives by signal.
+// own. Everything here returns at once; the status arrives by signal, and
+// says so when a push waits on a server that stopped answering.
 class LabSync : public QObject
 {
     Q_OBJECT
@@ -22,9 +26,8 @@ public:
     ~LabSync() override;
 
     // Pushes the outbox of the results database at `resultsPath` to the
-    // server `connInfo` names, as `bench`; an empty `connInfo` stops pushing.
-    void configure(const QString &resultsPath, const QString &connInfo, const QString &bench,
-                   PushPauses pauses = {});
+    // server `connInfo` names; an empty `connInfo` stops pushing.
+    void configure(const QString &resultsPath, const QString &connInfo, PushPauses pauses = {});
     // Something was queued: push it now rather than at the next look.
     void wake();
     // Asks the pusher to stop after its current entry and waits at most
@@ -38,7 +41,14 @@ signals:
     void statusChanged(const LabSyncStatus &status);
 
 private:
+    // The pusher's round trip ran past its limit: told once, until the
+    // pusher reports again.
+    void lookAtThePush();
+
     QThread *m_thread = nullptr;
+    QTimer *m_look = nullptr;
+    std::shared_ptr<LabCallClock> m_clock;
     QPointer<OutboxPusher> m_pusher;
     LabSyncStatus m_status;
+    LabSyncStatus m_pushed; // as the pusher last reported it
 };

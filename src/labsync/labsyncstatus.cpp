@@ -31,6 +31,11 @@ QString line(const LabSyncStatus &s)
             ? Tr::tr("Results server not reached: %n not yet sent", nullptr, s.unpushed - s.refused)
             : Tr::tr("Results server not reached");
         break;
+    case LabSyncStatus::State::NotAnswering:
+        text = s.unpushed > s.refused ? Tr::tr("Results server does not answer: %n not yet sent",
+                                               nullptr, s.unpushed - s.refused)
+                                      : Tr::tr("Results server does not answer");
+        break;
     }
     if (s.refused > 0)
         text += Tr::tr("; %n refused by the server", nullptr, s.refused);

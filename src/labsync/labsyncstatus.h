@@ -13,7 +13,8 @@ struct LabSyncStatus
         Connecting,
         Sending,
         AllSent, // nothing waits (refused entries aside)
-        Waiting // the last push failed; tried again at nextTry
+        Waiting, // the last push failed; tried again at nextTry
+        NotAnswering // a push waits on a server that stopped answering
     };
     State state = State::Off;
     int unpushed = 0; // entries not on the server, refused ones included

@@ -8,11 +8,9 @@ namespace {
 constexpr qint64 ReportEveryMs = 100;
 } // namespace
 
-OutboxPusher::OutboxPusher(const QString &resultsPath, const QString &connInfo,
-                           const QString &bench, PushPauses pauses)
+OutboxPusher::OutboxPusher(const QString &resultsPath, const QString &connInfo, PushPauses pauses)
     : m_resultsPath(resultsPath)
     , m_connInfo(connInfo)
-    , m_bench(bench)
     , m_pauses(pauses)
     , m_timer(this) // moves with the pusher to its thread
 {
@@ -21,6 +19,11 @@ OutboxPusher::OutboxPusher(const QString &resultsPath, const QString &connInfo,
 }
 
 OutboxPusher::~OutboxPusher() = default;
+
+void OutboxPusher::setCallClock(std::shared_ptr<LabCallClock> clock)
+{
+    m_server.setCallClock(std::move(clock));
+}
 
 bool OutboxPusher::openLocal()
 {
@@ -80,6 +83,13 @@ void OutboxPusher::waitAfterFailure(const QString &error)
     report(LabSyncStatus::State::Waiting, error);
 }
 
+void OutboxPusher::noteUnreached(const QString &error)
+{
+    std::optional<OutboxItem> item;
+    if (m_local.nextInOutbox(item) && item)
+        m_local.noteFailedPush(item->seq, error);
+}
+
 OutboxPusher::Outcome OutboxPusher::pushQueue()
 {
     if (!openLocal()) {
@@ -89,6 +99,7 @@ OutboxPusher::Outcome OutboxPusher::pushQueue()
     if (!m_server.isOpen()) {
         report(LabSyncStatus::State::Connecting);
         if (!m_server.open(m_connInfo)) {
+            noteUnreached(m_server.lastError());
             waitAfterFailure(m_server.lastError());
             return Outcome::Failed;
         }
@@ -148,7 +159,7 @@ bool OutboxPusher::pushItem(const OutboxItem &item, QString *error, bool *refuse
     }
     bool ok = false;
     if (item.kind == OutboxItem::Kind::Session) {
-        ok = m_server.pushSession(*session, m_bench);
+        ok = m_server.pushSession(*session);
     } else {
         // A withdrawal goes only onto this bench's own session on the server.
         bool sessionThere = false;
@@ -163,8 +174,7 @@ bool OutboxPusher::pushItem(const OutboxItem &item, QString *error, bool *refuse
                          .arg(item.session.toString(QUuid::WithoutBraces));
             return false;
         }
-        ok = m_server.pushWithdrawal(session->id, session->withdrawnUtc, session->withdrawalReason,
-                                     m_bench);
+        ok = m_server.pushWithdrawal(session->id, session->withdrawnUtc, session->withdrawalReason);
     }
     if (ok)
         return true;

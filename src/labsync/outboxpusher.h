@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
 // The pauses between attempts when the server cannot be reached: doubling
 // from `first` up to `longest`; and how often an idle pusher looks for
@@ -25,15 +26,19 @@ struct PushPauses
 // its own with its own connections to both databases, so nothing here ever
 // holds up a window. An entry is marked pushed only after the server
 // committed it, so a push cut short is repeated, and the server takes a
-// repeated one as already there.
+// repeated one as already there. The server records the entries as the
+// bench of the login that connects.
 class OutboxPusher : public QObject
 {
     Q_OBJECT
 
 public:
-    OutboxPusher(const QString &resultsPath, const QString &connInfo, const QString &bench,
-                 PushPauses pauses = {});
+    OutboxPusher(const QString &resultsPath, const QString &connInfo, PushPauses pauses = {});
     ~OutboxPusher() override;
+
+    // Before the first push: the clock that marks each round trip to the
+    // server, for another thread to tell a server that does not answer.
+    void setCallClock(std::shared_ptr<LabCallClock> clock);
 
     // From any thread: the push under way ends with its entry, and no other begins.
     void requestStop() { m_stopping = true; }
@@ -56,12 +61,13 @@ private:
     // One entry; false with the server's failure when it was not pushed.
     bool pushItem(const OutboxItem &item, QString *error, bool *refuse);
     bool openLocal();
+    // A push that did not reach the server is noted on the entry it was for.
+    void noteUnreached(const QString &error);
     void waitAfterFailure(const QString &error);
     void report(LabSyncStatus::State state, const QString &error = QString());
 
     QString m_resultsPath;
     QString m_connInfo;
-    QString m_bench;
     PushPauses m_pauses;
     ResultsStore m_local;
     LabStore m_server;

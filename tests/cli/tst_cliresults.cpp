@@ -65,6 +65,13 @@ bool record(ResultsStore &store, const VerificationSession &s, std::optional<int
 {
     std::optional<VerificationPoint> p
         = evaluatePoint(s, voltage, nominal10k, reading, 6, s.startedUtc.addSecs(60));
+    if (p && s.isManual()) {
+        p->source = PointSource::Entry;
+    } else if (p) {
+        p->source = PointSource::Program;
+        p->programSlot = s.programSlot;
+        p->programName = s.programName;
+    }
     return p && store.recordPoint(s.id, *p);
 }
 
@@ -129,12 +136,14 @@ private slots:
         VerificationSession failed
             = session(Failed, QStringLiteral("MG-1"), QStringLiteral("Energo"),
                       utc("2026-03-01T15:00:00.000Z"));
+        failed.programSlot = 5;
+        failed.programName = QStringLiteral("HV 5KV");
         QVERIFY(store.startSession(failed));
-        QVERIFY(store.setMethod(failed.id, 5, QStringLiteral("HV 5KV")));
         QVERIFY(record(store, failed, 1000, 1000, QStringLiteral("10,1")));
         QVERIFY(record(store, failed, std::nullopt, 2000, QStringLiteral("25")));
         QVERIFY(record(store, failed, 1000, 1000, QStringLiteral("13")));
-        QVERIFY(store.strikePoint(failed.id, 3));
+        QVERIFY(store.strikePoint(failed.id, 3, QStringLiteral("misread"),
+                                  QStringLiteral("Ivanova"), utc("2026-03-01T15:10:00.000Z")));
         QVERIFY(store.finishSession(failed.id, utc("2026-03-01T15:20:00.000Z")));
 
         VerificationSession passed = session(Passed, QStringLiteral("MG-2"), QStringLiteral("Volt"),
@@ -294,9 +303,9 @@ private slots:
         const Run run = results({"show", FailedNumber});
         QCOMPARE(run.status, 0);
         const QString text = QString::fromUtf8(run.out);
-        for (const char *line :
-             {"Report number   VR-1A2B3C4D5E\n", "Verdict         FAIL\n",
-              "Method          program P5 \"HV 5KV\"\n", "Temperature     21,5 °C\n"})
+        for (const char *line : {"Report number   VR-1A2B3C4D5E\n", "Verdict         FAIL\n",
+                                 "Method          program P5 \"HV 5KV\" (points 1,2,3)\n",
+                                 "Temperature     21,5 °C\n"})
             QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("10 MOhm")));
         QVERIFY(text.contains(QStringLiteral("struck out (FAIL)")));

@@ -1,4 +1,5 @@
 #include "labserver/conninfo.h"
+#include "labserver/labcallclock.h"
 #include "labserver/labstore.h"
 #include "labserver/sqlscript.h"
 #include "pgserver.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,9 +21,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 
+#include <signal.h>
+
+using SessionChange = std::function<void(VerificationSession &)>;
 Q_DECLARE_METATYPE(SessionFilter)
+Q_DECLARE_METATYPE(SessionChange)
 
 namespace {
 
@@ -163,6 +170,7 @@ private slots:
         row("URI", "postgresql://bench3:secret@lab-db/vrc", "URI");
         row("short URI", "POSTGRES://lab-db", "URI");
         row("password", "host=lab-db password=secret", "~/.pgpass");
+        row("client key's password", "host=lab-db sslkey=k sslpassword=secret", "client key");
         row("semicolon", "host=lab-db;dbname=vrc", "';'");
         row("quoted semicolon", "host='a;b'", "';'");
         row("not pairs", "lab-db", "keyword=value");
@@ -187,34 +195,49 @@ private slots:
     void givesTheDriverAndTheStatusBar_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("statementSeconds");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("description");
-        const QString ours
-            = QStringLiteral(" connect_timeout=10 fallback_application_name=vrc-panel");
-        QTest::newRow("service") << "service=vrclab" << QStringLiteral("service=vrclab") + ours
-                                 << "vrclab";
+        const QString limits = QStringLiteral(
+            " connect_timeout=10 keepalives=1 keepalives_idle=10 keepalives_interval=5"
+            " keepalives_count=3 tcp_user_timeout=30000");
+        const QString name = QStringLiteral(" fallback_application_name=vrc-panel");
+        QTest::newRow("service") << "service=vrclab" << 30
+                                 << QStringLiteral("service=vrclab") + limits + name << "vrclab";
         QTest::newRow("host and database")
-            << " host=lab-db dbname=vrc user=bench3 sslmode=verify-full "
-            << QStringLiteral("host=lab-db dbname=vrc user=bench3 sslmode=verify-full") + ours
+            << " host=lab-db dbname=vrc user=bench3 sslmode=verify-full " << 30
+            << QStringLiteral("host=lab-db dbname=vrc user=bench3 sslmode=verify-full") + limits
+                + name
             << "vrc on lab-db";
-        QTest::newRow("own timeout")
-            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3"
-            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 fallback_application_name=vrc-panel"
+        // Each limit the setting names is its own; the others are added.
+        QTest::newRow("own limits")
+            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 keepalives=0 tcp_user_timeout=0"
+            << 30
+            << "hostaddr=10.0.0.5 dbname=vrc connect_timeout=3 keepalives=0 tcp_user_timeout=0"
+               " keepalives_idle=10 keepalives_interval=5 keepalives_count=3"
+               " fallback_application_name=vrc-panel"
             << "vrc on 10.0.0.5";
-        QTest::newRow("own name") << "host=lab-db fallback_application_name=x"
-                                  << "host=lab-db fallback_application_name=x connect_timeout=10"
-                                  << "lab-db";
-        QTest::newRow("defaults") << "user=bench3" << QStringLiteral("user=bench3") + ours
-                                  << "the local server";
+        QTest::newRow("own name") << "host=lab-db fallback_application_name=x" << 30
+                                  << QStringLiteral("host=lab-db fallback_application_name=x")
+                + limits << "lab-db";
+        QTest::newRow("short limits")
+            << "user=bench3" << 2
+            << "user=bench3 connect_timeout=2 keepalives=1 keepalives_idle=1"
+               " keepalives_interval=1 keepalives_count=3 tcp_user_timeout=2000"
+               " fallback_application_name=vrc-panel"
+            << "the local server";
     }
 
     void givesTheDriverAndTheStatusBar()
     {
         QFETCH(QString, text);
+        QFETCH(int, statementSeconds);
         QFETCH(QString, driver);
         QFETCH(QString, description);
-        QCOMPARE(ConnInfo::forDriver(text), driver);
-        QCOMPARE(ConnInfo::problem(ConnInfo::forDriver(text)), QString());
+        LabTimeouts timeouts;
+        timeouts.statement = std::chrono::seconds(statementSeconds);
+        QCOMPARE(ConnInfo::forDriver(text, timeouts), driver);
+        QCOMPARE(ConnInfo::problem(ConnInfo::forDriver(text, timeouts)), QString());
         QCOMPARE(ConnInfo::describe(text), description);
         QCOMPARE(ConnInfo::describe(QStringLiteral("host")), QString());
     }
@@ -223,7 +246,6 @@ private slots:
 namespace {
 
 const QDateTime Start(QDate(2026, 3, 2), QTime(9, 30, 0, 125), Qt::UTC);
-const QString Bench = QStringLiteral("bench-7");
 
 // A closed session of `points` points with numbers that do not round to
 // short decimals.
@@ -249,6 +271,8 @@ VerificationSession closedSession(int seed, int points = 3)
     s.programName = seed % 2 ? QStringLiteral("HV 5KV") : QString();
     s.tolerancePercent = QStringLiteral("1.5");
     s.toleranceDigits = 2;
+    if (seed % 3 != 0)
+        s.labAddress = seed % 3 == 1 ? QStringLiteral("ул. Ленина, 1") : QString();
     for (int k = 1; k <= points; ++k) {
         VerificationPoint p;
         p.number = k;
@@ -263,9 +287,28 @@ VerificationSession closedSession(int seed, int points = 3)
         p.errorPercent = -1.0 / (3 + k);
         p.limitPercent = 1.5;
         p.pass = k % 3 != 0;
-        p.struck = k == 2;
+        if (k % 2) {
+            p.source = PointSource::Program;
+            p.programSlot = 5;
+            p.programName = QStringLiteral("HV 5KV");
+        } else {
+            p.source = PointSource::Entry;
+        }
         p.takenUtc = s.startedUtc.addMSecs(1001 * k);
+        if (k == 2) {
+            p.struck = true;
+            p.struckUtc = p.takenUtc.addSecs(30);
+            p.struckReason = QStringLiteral("probe slipped");
+            p.struckBy = QStringLiteral("Иванова");
+        }
         s.points << p;
+    }
+    if (seed % 2) {
+        SessionEvent e;
+        e.number = 1;
+        e.atUtc = s.startedUtc.addSecs(90);
+        e.detail = QStringLiteral("taken up again by Petrov on bench 3");
+        s.events << e;
     }
     return s;
 }
@@ -283,6 +326,8 @@ QStringList content(const VerificationSession &s)
     add(SessionRow::sessionValues(s));
     for (const VerificationPoint &p : s.points)
         add(SessionRow::pointValues(SessionRow::idText(s.id), p));
+    for (const SessionEvent &e : s.events)
+        add(SessionRow::eventValues(SessionRow::idText(s.id), e));
     return out;
 }
 
@@ -386,9 +431,14 @@ bool recordHistory(ResultsStore &store)
         for (const QString &reading : e.readings) {
             std::optional<VerificationPoint> p
                 = evaluatePoint(s, 1000, 1000, reading, 6, s.startedUtc.addSecs(60));
+            if (p)
+                p->source = PointSource::Entry;
             ok = ok && p && store.recordPoint(s.id, *p);
         }
-        ok = ok && (e.struck == 0 || store.strikePoint(s.id, e.struck));
+        ok = ok
+            && (e.struck == 0
+                || store.strikePoint(s.id, e.struck, QStringLiteral("misread"),
+                                     QStringLiteral("Ivanova"), s.startedUtc.addSecs(90)));
         const QString end = QLatin1String(e.end);
         const QDateTime when = s.startedUtc.addSecs(600);
         if (end == QLatin1String("abandon"))
@@ -461,6 +511,56 @@ class TestLabStore : public QObject
         return db;
     }
 
+    // A bench's login, a member of vrc_bench (made with the first schema).
+    bool benchLogin(const QString &name)
+    {
+        return m_server->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN IN ROLE vrc_bench;"
+                                             " EXCEPTION WHEN duplicate_object THEN NULL; END $$")
+                                  .arg(name));
+    }
+
+    // Runs `file` with psql as the superuser, as a DBA does; its complaint, or empty.
+    QString psql(const QString &db, const QString &file)
+    {
+        QProcess p;
+        p.setProcessEnvironment(PgServer::environment());
+        p.start(PgServer::program(QStringLiteral("psql")),
+                {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                 QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), conn(db),
+                 QStringLiteral("-f"), file});
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("psql did not finish");
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return QString::fromLocal8Bit(p.readAllStandardError()) + QStringLiteral(" (psql)");
+        return QString();
+    }
+
+    // What the schema is made of: columns, constraints, triggers, functions
+    // and their sources, owners, the view and the grants.
+    QStringList catalog(const QString &db)
+    {
+        return RawSql(*m_server, QStringLiteral("postgres"), db)
+            .rows(QStringLiteral(
+                "SELECT 'column ' || table_name || '.' || column_name || ' ' || ordinal_position"
+                " || ' ' || data_type || ' ' || coalesce(collation_name, '-') || ' '"
+                " || is_nullable || ' ' || coalesce(column_default, '-')"
+                " FROM information_schema.columns WHERE table_schema = 'public'"
+                " UNION ALL SELECT 'constraint ' || conrelid::regclass || ' ' || conname || ' '"
+                " || pg_get_constraintdef(oid) FROM pg_constraint"
+                " WHERE connamespace = 'public'::regnamespace"
+                " UNION ALL SELECT 'trigger ' || pg_get_triggerdef(oid) FROM pg_trigger"
+                " WHERE NOT tgisinternal"
+                " UNION ALL SELECT 'function ' || proname || ' ' || proowner::regrole || ' '"
+                " || coalesce(array_to_string(proconfig, ','), '-') || ' ' || md5(prosrc)"
+                " FROM pg_proc WHERE pronamespace = 'public'::regnamespace"
+                " UNION ALL SELECT 'relation ' || relname || ' ' || relkind::text || ' '"
+                " || relowner::regrole FROM pg_class WHERE relnamespace = 'public'::regnamespace"
+                " UNION ALL SELECT 'view ' || pg_get_viewdef('lab_sessions'::regclass)"
+                " UNION ALL SELECT 'grant ' || privilege_type || ' ' || table_name FROM"
+                " information_schema.role_table_grants WHERE grantee = 'vrc_bench'"
+                " ORDER BY 1"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -480,48 +580,129 @@ private slots:
             LabStore store;
             QVERIFY2(store.open(conn(db)), qPrintable(store.lastError()));
             QCOMPARE(store.lastFailure(), LabStore::Failure::None);
+            QCOMPARE(store.benchName(), QStringLiteral("postgres"));
         }
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
         QCOMPARE(raw.rows(QStringLiteral("SELECT version FROM vrc_schema")),
-                 QStringList {QStringLiteral("1")});
+                 QStringList {QString::number(LabStore::SchemaVersion)});
         // Found, not made again (a second CREATE TABLE would fail).
         LabStore store;
         QVERIFY2(store.open(conn(db)), qPrintable(store.lastError()));
-        QVERIFY(store.pushSession(closedSession(1), Bench));
+        QVERIFY(store.pushSession(closedSession(1)));
         QCOMPARE(raw.rows(QStringLiteral("SELECT count(*) FROM vrc_schema")),
                  QStringList {QStringLiteral("1")});
     }
 
-    // The DBA's way gives the same schema as the program's.
+    // The DBA's way gives the same schema as the program's, every object
+    // the owner's that no one logs in as.
     void schemaFileRunsThroughPsql()
     {
         const QString byPsql = freshDatabase();
-        QProcess psql;
-        psql.setProcessEnvironment(PgServer::environment());
-        psql.start(PgServer::program(QStringLiteral("psql")),
-                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                    QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
-                    m_server->connInfo(QStringLiteral("postgres"), byPsql), QStringLiteral("-f"),
-                    QStringLiteral(SCHEMA_SQL_PATH)});
-        QVERIFY(psql.waitForFinished(60000));
-        QVERIFY2(psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0,
-                 psql.readAllStandardError().constData());
-
+        QCOMPARE(psql(byPsql, QStringLiteral(SCHEMA_SQL_PATH)), QString());
         const QString byProgram = labDatabase();
-        const QString catalog = QStringLiteral(
-            "SELECT c.relname || ' ' || c.relkind::text FROM pg_class c JOIN pg_namespace n"
-            " ON n.oid = c.relnamespace WHERE n.nspname = 'public'"
-            " UNION ALL SELECT tgname FROM pg_trigger WHERE NOT tgisinternal"
-            " UNION ALL SELECT privilege_type || ' ' || table_name FROM"
-            " information_schema.role_table_grants WHERE grantee = 'vrc_bench' ORDER BY 1");
-        const QStringList expected
-            = RawSql(*m_server, QStringLiteral("postgres"), byProgram).rows(catalog);
-        QVERIFY2(expected.size() > 20, qPrintable(expected.join(u'\n')));
-        QCOMPARE(RawSql(*m_server, QStringLiteral("postgres"), byPsql).rows(catalog), expected);
+        const QStringList expected = catalog(byProgram);
+        QVERIFY2(expected.size() > 100, qPrintable(expected.join(u'\n')));
+        QCOMPARE(catalog(byPsql), expected);
+        for (const QString &line : expected) {
+            if (line.startsWith(QLatin1String("relation "))
+                || line.startsWith(QLatin1String("function ")))
+                QVERIFY2(line.contains(QLatin1String(" vrc_owner")), qPrintable(line));
+        }
+        RawSql raw(*m_server, QStringLiteral("postgres"), byPsql);
+        QCOMPARE(raw.value(QStringLiteral("SELECT rolcanlogin::text || ' ' || (SELECT count(*)"
+                                          " FROM pg_auth_members WHERE roleid = r.oid)"
+                                          " FROM pg_roles r WHERE rolname = 'vrc_owner'")),
+                 QStringLiteral("false 0"));
 
         LabStore store;
         QVERIFY2(store.open(conn(byPsql)), qPrintable(store.lastError()));
-        QVERIFY(store.pushSession(closedSession(1), Bench));
+        QVERIFY(store.pushSession(closedSession(1)));
+    }
+
+    // A server of the first version keeps every row through the upgrade,
+    // by the program or by psql, and ends as a new one is made. Benches
+    // cannot upgrade it, and reading leaves it as it is.
+    void versionOneServerIsUpgradedKeepingItsRows()
+    {
+        QVERIFY(benchLogin(QStringLiteral("bench_up")));
+        const QString byProgram = freshDatabase();
+        const QString byPsql = freshDatabase();
+        const VerificationSession kept = closedSession(3, 2);
+        // A version-1 push: the bench named by the program, no address,
+        // points without their source or striking out, no events.
+        QStringList columns {QStringLiteral("id")};
+        QStringList values;
+        for (const QVariant &v : SessionRow::sessionValues(kept))
+            values << (v.isNull()
+                           ? QStringLiteral("NULL")
+                           : u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'');
+        for (const QString &c : ResultsSchema::SessionColumns)
+            columns << c;
+        // id and the first version's columns, less the withdrawal and the address.
+        const int firstColumns
+            = int(ResultsSchema::SessionColumns.indexOf(QStringLiteral("withdrawn_utc")));
+        const QString session
+            = QStringLiteral(
+                  "INSERT INTO sessions (%1, bench, point_count) VALUES (%2, 'Bench 3', 2)")
+                  .arg(columns.mid(0, firstColumns + 1).join(u','),
+                       values.mid(0, firstColumns + 1).join(u','));
+        const QString id = SessionRow::idText(kept.id);
+        const QString points = QStringLiteral(
+            "INSERT INTO points VALUES ('%1', 1, 1000, 1000, '10,1', 6, 1.01e7, 0.1, 1.5, 1, 0,"
+            " '2026-03-02T09:31:00.000Z'), ('%1', 2, NULL, 2000, '13', 6, 1.3e7, 30, 1.5, 0, 1,"
+            " '2026-03-02T09:32:00.000Z')");
+        const QString withdrawal = QStringLiteral(
+            "INSERT INTO withdrawals VALUES ('%1', '2026-03-03T10:00:00.000Z', 'wrong UUT',"
+            " 'Bench 3')");
+        for (const QString &db : {byProgram, byPsql}) {
+            QCOMPARE(psql(db, QStringLiteral(SCHEMA_V1_SQL_PATH)), QString());
+            RawSql raw(*m_server, QStringLiteral("postgres"), db);
+            QCOMPARE(raw.exec(QStringLiteral("BEGIN")), QString());
+            QCOMPARE(raw.exec(session), QString());
+            QCOMPARE(raw.exec(points.arg(id)), QString());
+            QCOMPARE(raw.exec(QStringLiteral("COMMIT")), QString());
+            QCOMPARE(raw.exec(withdrawal.arg(id)), QString());
+        }
+
+        const QString before = catalog(byProgram).join(u'\n');
+        for (LabStore::Mode mode : {LabStore::Mode::ReadWrite, LabStore::Mode::ReadOnly}) {
+            LabStore bench;
+            QVERIFY(!bench.open(conn(byProgram, QStringLiteral("bench_up")), mode));
+            QCOMPARE(bench.lastFailure(), LabStore::Failure::Schema);
+            QVERIFY2(bench.lastError().contains(QLatin1String("upgrade-2.sql")),
+                     qPrintable(bench.lastError()));
+            LabStore reader;
+            QVERIFY(!reader.open(conn(byProgram), LabStore::Mode::ReadOnly));
+            QCOMPARE(reader.lastFailure(), LabStore::Failure::Schema);
+        }
+        QCOMPARE(catalog(byProgram).join(u'\n'), before);
+
+        LabStore store;
+        QVERIFY2(store.open(conn(byProgram)), qPrintable(store.lastError()));
+        QCOMPARE(psql(byPsql, QStringLiteral(UPGRADE_SQL_PATH)), QString());
+        const QString fresh = labDatabase();
+        QCOMPARE(catalog(byProgram), catalog(fresh));
+        QCOMPARE(catalog(byPsql), catalog(fresh));
+
+        std::optional<VerificationSession> back;
+        QString bench;
+        QVERIFY2(store.loadSession(kept.id, back, &bench), qPrintable(store.lastError()));
+        QVERIFY(back);
+        QCOMPARE(bench, QStringLiteral("Bench 3"));
+        QCOMPARE(back->state, SessionState::Withdrawn);
+        QCOMPARE(back->withdrawalReason, QStringLiteral("wrong UUT"));
+        QCOMPARE(back->operatorName, kept.operatorName);
+        QVERIFY(!back->labAddress);
+        QVERIFY(back->events.isEmpty());
+        QCOMPARE(back->points.size(), 2);
+        QCOMPARE(back->points[0].source, PointSource::Unknown);
+        QCOMPARE(back->points[1].readingText, QStringLiteral("13"));
+        QVERIFY(back->points[1].struck && !back->points[1].struckUtc.isValid());
+        // ...and it takes version 2's sessions as a new server does.
+        const VerificationSession next = closedSession(1);
+        QVERIFY2(store.pushSession(next), qPrintable(store.lastError()));
+        QVERIFY(store.loadSession(next.id, back));
+        QCOMPARE(content(*back), content(next));
     }
 
     void newerSchemaRefusedBeforeAnythingIsWritten()
@@ -529,12 +710,14 @@ private slots:
         const QString db = freshDatabase();
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
         QCOMPARE(raw.exec(QStringLiteral("CREATE TABLE vrc_schema (version integer NOT NULL);"
-                                         " INSERT INTO vrc_schema VALUES (2)")),
+                                         " INSERT INTO vrc_schema VALUES (%1)")
+                              .arg(LabStore::SchemaVersion + 1)),
                  QString());
         LabStore store;
         QVERIFY(!store.open(conn(db)));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Schema);
-        QVERIFY2(store.lastError().contains(QStringLiteral("version 2")),
+        QVERIFY2(store.lastError().contains(
+                     QStringLiteral("version %1").arg(LabStore::SchemaVersion + 1)),
                  qPrintable(store.lastError()));
         QVERIFY(!store.isOpen());
         QCOMPARE(raw.rows(QStringLiteral("SELECT relname FROM pg_class c JOIN pg_namespace n ON"
@@ -542,110 +725,149 @@ private slots:
                  QStringList {QStringLiteral("vrc_schema")});
     }
 
+    // Only a superuser makes the schema, so that no bench ends up owning
+    // it; and a reader never makes it, whoever it is.
     void roleThatMayNotCreateTheSchemaIsToldWhatToRun()
     {
         const QString db = freshDatabase();
+        // Even one that may create tables in the database.
         QVERIFY(m_server->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE plain LOGIN; EXCEPTION WHEN "
                                               "duplicate_object THEN NULL; END $$")));
+        QVERIFY(m_server->exec(QStringLiteral("GRANT CREATE ON DATABASE %1 TO plain").arg(db)));
+        QVERIFY(m_server->execIn(db, QStringLiteral("GRANT CREATE ON SCHEMA public TO plain")));
         LabStore store;
         QVERIFY(!store.open(conn(db, QStringLiteral("plain"))));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Schema);
-        QVERIFY2(store.lastError().contains(QStringLiteral("packaging/postgresql/schema.sql")),
+        QVERIFY2(store.lastError().contains(QStringLiteral("packaging/postgresql/schema.sql"))
+                     && store.lastError().contains(QStringLiteral("superuser")),
                  qPrintable(store.lastError()));
         QVERIFY(!store.isOpen());
+        LabStore reader;
+        QVERIFY(!reader.open(conn(db), LabStore::Mode::ReadOnly));
+        QCOMPARE(reader.lastFailure(), LabStore::Failure::Schema);
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
-        QCOMPARE(raw.value(QStringLiteral("SELECT to_regclass('vrc_schema') IS NULL")),
-                 QStringLiteral("true"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n"
+                                          " ON n.oid = c.relnamespace WHERE nspname = 'public'")),
+                 QStringLiteral("0"));
     }
 
+    // Every field, point and event comes back as it went; pushed again, it
+    // is taken as already there.
     void sessionPushedTwiceIsStoredOnce()
     {
         const QString db = labDatabase();
         LabStore store;
         QVERIFY(store.open(conn(db)));
-        const VerificationSession s = closedSession(1, 5);
-        QVERIFY2(store.pushSession(s, Bench), qPrintable(store.lastError()));
-        QVERIFY2(store.pushSession(s, Bench), qPrintable(store.lastError()));
+        for (int seed : {1, 2, 3}) {
+            const VerificationSession s = closedSession(seed, 5);
+            QVERIFY2(store.pushSession(s), qPrintable(store.lastError()));
+            QVERIFY2(store.pushSession(s), qPrintable(store.lastError()));
+            std::optional<VerificationSession> back;
+            QString bench;
+            QVERIFY(store.loadSession(s.id, back, &bench));
+            QVERIFY(back);
+            QCOMPARE(content(*back), content(s));
+            QCOMPARE(back->labAddress, s.labAddress);
+            QCOMPARE(bench, QStringLiteral("postgres"));
+        }
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
-        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sessions")), QStringLiteral("1"));
-        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM points")), QStringLiteral("5"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sessions")), QStringLiteral("3"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM points")), QStringLiteral("15"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM session_events")),
+                 QStringLiteral("2"));
         std::optional<VerificationSession> back;
-        QString bench;
-        QVERIFY(store.loadSession(s.id, back, &bench));
-        QVERIFY(back);
-        QCOMPARE(content(*back), content(s));
-        QCOMPARE(bench, Bench);
         QVERIFY(store.loadSession(QUuid::createUuid(), back));
         QVERIFY(!back);
     }
 
     void differentContentUnderTheSameIdIsAConflict_data()
     {
-        QTest::addColumn<int>("change");
+        QTest::addColumn<SessionChange>("change");
         QTest::addColumn<bool>("conflict");
-        QTest::newRow("operator") << 0 << true;
-        QTest::newRow("start") << 1 << true;
-        QTest::newRow("a reading's last bit") << 2 << true;
-        QTest::newRow("a point struck") << 3 << true;
-        QTest::newRow("a point fewer") << 4 << true;
-        QTest::newRow("a point more") << 5 << true;
-        QTest::newRow("abandoned") << 6 << true;
-        QTest::newRow("pushed from another bench") << 7 << false;
-        QTest::newRow("withdrawn since") << 8 << false;
+        const auto row = [](const char *name, SessionChange change, bool conflict) {
+            QTest::newRow(name) << change << conflict;
+        };
+        row(
+            "operator", [](VerificationSession &s) { s.operatorName += u'.'; }, true);
+        row(
+            "start", [](VerificationSession &s) { s.startedUtc = s.startedUtc.addMSecs(1); }, true);
+        row(
+            "an address where none was",
+            [](VerificationSession &s) {
+                s.labAddress = s.labAddress ? std::nullopt : std::optional<QString>(QString());
+            },
+            true);
+        row(
+            "a reading's last bit",
+            [](VerificationSession &s) {
+                s.points[2].readingOhms = std::nextafter(s.points[2].readingOhms, 0.0);
+            },
+            true);
+        row(
+            "a point struck", [](VerificationSession &s) { s.points[0].struck = true; }, true);
+        row(
+            "why a point was struck",
+            [](VerificationSession &s) { s.points[1].struckReason += u'.'; }, true);
+        row(
+            "a point's source",
+            [](VerificationSession &s) { s.points[1].source = PointSource::Unknown; }, true);
+        row(
+            "a point's program",
+            [](VerificationSession &s) { s.points[0].programName = QStringLiteral("HV 1KV"); },
+            true);
+        row(
+            "a point fewer", [](VerificationSession &s) { s.points.removeLast(); }, true);
+        row(
+            "a point more",
+            [](VerificationSession &s) {
+                s.points << s.points.last();
+                s.points.last().number = 5;
+            },
+            true);
+        row(
+            "an event's detail", [](VerificationSession &s) { s.events[0].detail += u'.'; }, true);
+        row(
+            "an event more",
+            [](VerificationSession &s) {
+                s.events << s.events.first();
+                s.events.last().number = 2;
+            },
+            true);
+        row(
+            "no event", [](VerificationSession &s) { s.events.clear(); }, true);
+        row(
+            "abandoned", [](VerificationSession &s) { s.state = SessionState::Abandoned; }, true);
+        row(
+            "withdrawn since",
+            [](VerificationSession &s) {
+                s.state = SessionState::Withdrawn;
+                s.withdrawnUtc = Start.addDays(1);
+                s.withdrawalReason = QStringLiteral("wrong UUT");
+            },
+            false);
+        row(
+            "points in another order",
+            [](VerificationSession &s) { std::reverse(s.points.begin(), s.points.end()); }, false);
     }
 
     void differentContentUnderTheSameIdIsAConflict()
     {
-        QFETCH(int, change);
+        QFETCH(SessionChange, change);
         QFETCH(bool, conflict);
         const QString db = labDatabase();
         LabStore store;
         QVERIFY(store.open(conn(db)));
         const VerificationSession original = closedSession(1, 4);
-        QVERIFY(store.pushSession(original, Bench));
+        QVERIFY(store.pushSession(original));
         VerificationSession changed = original;
-        QString bench = Bench;
-        switch (change) {
-        case 0:
-            changed.operatorName += u'.';
-            break;
-        case 1:
-            changed.startedUtc = changed.startedUtc.addMSecs(1);
-            break;
-        case 2:
-            changed.points[2].readingOhms = std::nextafter(changed.points[2].readingOhms, 0.0);
-            break;
-        case 3:
-            changed.points[0].struck = true;
-            break;
-        case 4:
-            changed.points.removeLast();
-            break;
-        case 5:
-            changed.points << changed.points.last();
-            changed.points.last().number = 5;
-            break;
-        case 6:
-            changed.state = SessionState::Abandoned;
-            break;
-        case 7:
-            bench = QStringLiteral("bench-8");
-            break;
-        case 8:
-            changed.state = SessionState::Withdrawn;
-            changed.withdrawnUtc = Start.addDays(1);
-            changed.withdrawalReason = QStringLiteral("wrong UUT");
-            break;
-        }
-        QCOMPARE(store.pushSession(changed, bench), !conflict);
+        change(changed);
+        QCOMPARE(store.pushSession(changed), !conflict);
         QCOMPARE(store.lastFailure(),
                  conflict ? LabStore::Failure::Conflict : LabStore::Failure::None);
         QVERIFY(store.isOpen());
         std::optional<VerificationSession> there;
-        QString by;
-        QVERIFY(store.loadSession(original.id, there, &by));
+        QVERIFY(store.loadSession(original.id, there));
         QCOMPARE(content(*there), content(original));
-        QCOMPARE(by, Bench);
     }
 
     void withdrawalsAreIdempotentAndOnlyOfFinishedSessions()
@@ -656,13 +878,12 @@ private slots:
         const VerificationSession finished = closedSession(1);
         VerificationSession abandoned = closedSession(2);
         abandoned.state = SessionState::Abandoned;
-        QVERIFY(store.pushSession(finished, Bench));
-        QVERIFY(store.pushSession(abandoned, Bench));
+        QVERIFY(store.pushSession(finished));
+        QVERIFY(store.pushSession(abandoned));
         const QDateTime when = Start.addDays(2);
         const QString reason = QStringLiteral("wrong UUT");
-        QVERIFY2(store.pushWithdrawal(finished.id, when, reason, Bench),
-                 qPrintable(store.lastError()));
-        QVERIFY(store.pushWithdrawal(finished.id, when, reason, QStringLiteral("bench-8")));
+        QVERIFY2(store.pushWithdrawal(finished.id, when, reason), qPrintable(store.lastError()));
+        QVERIFY(store.pushWithdrawal(finished.id, when, reason));
 
         struct Refusal
         {
@@ -679,13 +900,13 @@ private slots:
             {abandoned.id, when, QStringLiteral(" \t"), LabStore::Failure::Refused},
         };
         for (const Refusal &r : refusals) {
-            QVERIFY(!store.pushWithdrawal(r.id, r.when, r.reason, Bench));
+            QVERIFY(!store.pushWithdrawal(r.id, r.when, r.reason));
             QVERIFY2(store.lastFailure() == r.failure, qPrintable(store.lastError()));
             QVERIFY(store.isOpen());
         }
         VerificationSession open = closedSession(3);
         open.state = SessionState::Open;
-        QVERIFY(!store.pushSession(open, Bench));
+        QVERIFY(!store.pushSession(open));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Refused);
 
         std::optional<VerificationSession> there;
@@ -696,93 +917,225 @@ private slots:
         QVERIFY(store.loadSession(abandoned.id, there));
         QCOMPARE(there->state, SessionState::Abandoned);
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
-        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM withdrawals")),
-                 QStringLiteral("1"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) || ' ' || min(bench) FROM withdrawals")),
+                 QStringLiteral("1 postgres"));
     }
 
-    // The bench's role inserts and reads; nobody, the owner included,
-    // changes or removes what arrived.
-    void nothingThatArrivedIsChangedOrRemoved()
+    // Two benches on one server: each writes only as its own login, adds
+    // nothing to the other's sessions, withdraws only its own, and neither
+    // changes, removes or unguards anything that arrived.
+    void benchesWriteOnlyAsThemselves_data()
     {
+        // As bench_b, each but the last statement taken; "ID" is bench_a's session.
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QString>("refusal"); // a part of the server's answer
+        const auto row = [](const char *name, QStringList statements, const char *refusal) {
+            QTest::newRow(name) << statements << QString::fromUtf8(refusal);
+        };
+        const char *withdraw = "INSERT INTO public.withdrawals (session_id, withdrawn_utc,"
+                               " withdrawal_reason) VALUES ('ID', 'x', 'y')";
+        const char *denied = "42501";
+        row("withdraw the other's session", {withdraw}, "only that bench withdraws it");
+        row("withdraw it in the other's name",
+            {"INSERT INTO withdrawals VALUES ('ID', 'x', 'y', 'bench_a')"},
+            "only that bench withdraws it");
+        row("withdraw it through a session table of its own",
+            {"CREATE TEMP TABLE sessions AS SELECT id, 'bench_b'::text AS bench, state FROM"
+             " public.sessions",
+             withdraw},
+            "only that bench withdraws it");
+        row("withdraw it as the benches' role", {"SET ROLE vrc_bench", withdraw},
+            "only that bench withdraws it");
+        row("a session in the other's name",
+            {"INSERT INTO sessions SELECT replace(id, substr(id, 1, 1), '0'), state,"
+             " started_utc, finished_utc, operator, lab_name, uut_model, uut_serial, customer,"
+             " temperature_c, humidity_percent, vrc_serial, vrc_type, vrc_designation,"
+             " vrc_firmware, vrc_image_sum, method, program_slot, program_name,"
+             " tolerance_percent, tolerance_digits, uncertainty_percent, decision_rule,"
+             " 'bench_a', 0 FROM sessions WHERE id = 'ID'"},
+            "names the bench \"bench_a\"");
+        row("a point to the other's session",
+            {"INSERT INTO points (session_id, number, nominal_10k, reading_text,"
+             " reading_unit_power, reading_ohms, error_percent, limit_percent, pass, taken_utc,"
+             " source) VALUES ('ID', 9, 5, 'x', 6, 1, 1, 1, 1, 'x', 'entry')"},
+            "only with a session of this login");
+        row("an event to the other's session",
+            {"INSERT INTO session_events VALUES ('ID', 9, 'resumed', 'x', 'y')"},
+            "only with a session of this login");
+        row("change a row", {"UPDATE sessions SET operator = 'x' WHERE id = 'ID'"}, denied);
+        row("remove a row", {"DELETE FROM points WHERE session_id = 'ID'"}, denied);
+        row("empty a table", {"TRUNCATE withdrawals"}, denied);
+        row("disable the triggers", {"ALTER TABLE sessions DISABLE TRIGGER ALL"}, denied);
+        row("drop a trigger", {"DROP TRIGGER withdrawals_allowed ON withdrawals"}, denied);
+        row("alter a table", {"ALTER TABLE points ADD COLUMN x integer"}, denied);
+        row("replace a guard",
+            {"CREATE OR REPLACE FUNCTION vrc_withdrawal_allowed() RETURNS trigger LANGUAGE"
+             " plpgsql AS $$ BEGIN RETURN NEW; END $$"},
+            denied);
+        row("skip the triggers", {"SET session_replication_role = replica"}, denied);
+        row("become the owner", {"SET ROLE vrc_owner"}, denied);
+        row("drop the view", {"DROP VIEW lab_sessions"}, denied);
+    }
+
+    void benchesWriteOnlyAsThemselves()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QString, refusal);
         const QString db = labDatabase();
-        QVERIFY(m_server->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE bench3 LOGIN IN ROLE"
-                                              " vrc_bench; EXCEPTION WHEN duplicate_object THEN"
-                                              " NULL; END $$")));
-        const VerificationSession other = closedSession(1);
-        {
-            LabStore owner;
-            QVERIFY(owner.open(conn(db)));
-            QVERIFY(owner.pushSession(other, QStringLiteral("bench-8")));
-        }
-        LabStore store;
-        QVERIFY2(store.open(conn(db, QStringLiteral("bench3"))), qPrintable(store.lastError()));
+        QVERIFY(benchLogin(QStringLiteral("bench_a")));
+        QVERIFY(benchLogin(QStringLiteral("bench_b")));
+        const VerificationSession theirs = closedSession(1);
         const VerificationSession mine = closedSession(2);
-        QVERIFY2(store.pushSession(mine, Bench), qPrintable(store.lastError()));
-        QVERIFY2(
-            store.pushWithdrawal(mine.id, Start.addDays(1), QStringLiteral("wrong UUT"), Bench),
-            qPrintable(store.lastError()));
+        LabStore a;
+        QVERIFY2(a.open(conn(db, QStringLiteral("bench_a"))), qPrintable(a.lastError()));
+        QCOMPARE(a.benchName(), QStringLiteral("bench_a"));
+        QVERIFY2(a.pushSession(theirs), qPrintable(a.lastError()));
+        LabStore b;
+        QVERIFY2(b.open(conn(db, QStringLiteral("bench_b"))), qPrintable(b.lastError()));
+        QVERIFY(b.pushSession(mine));
+        QVERIFY(b.pushWithdrawal(mine.id, Start.addDays(1), QStringLiteral("wrong UUT")));
         QList<SessionSummary> page;
-        QVERIFY(store.listSessions({}, std::nullopt, 10, page));
+        QVERIFY(b.listSessions({}, std::nullopt, 10, page));
         QCOMPARE(page.size(), 2);
-        QCOMPARE(page[0].bench, Bench);
-        QCOMPARE(page[1].bench, QStringLiteral("bench-8"));
+        QCOMPARE(page[0].bench, QStringLiteral("bench_b"));
+        QCOMPARE(page[1].bench, QStringLiteral("bench_a"));
 
         const QString everything = QStringLiteral(
             "SELECT (SELECT string_agg(id || operator || bench, ',' ORDER BY id) FROM sessions),"
             " (SELECT string_agg(session_id || number || reading_text, ',' ORDER BY session_id,"
-            " number) FROM points), (SELECT string_agg(session_id || withdrawal_reason, ',')"
-            " FROM withdrawals)");
+            " number) FROM points), (SELECT string_agg(session_id || number || detail, ','"
+            " ORDER BY session_id, number) FROM session_events), (SELECT"
+            " string_agg(session_id || withdrawal_reason || bench, ',') FROM withdrawals)");
         RawSql owner(*m_server, QStringLiteral("postgres"), db);
         const QString before = owner.value(everything);
-        RawSql bench(*m_server, QStringLiteral("bench3"), db);
-        QVERIFY(bench.isOpen());
-        for (const char *table : {"sessions", "points", "withdrawals"}) {
-            const QString t = QLatin1String(table);
-            const QString set = t == QLatin1String("points") ? QStringLiteral("reading_text = 'x'")
-                                                             : QStringLiteral("bench = 'x'");
-            for (const QString &sql : {QStringLiteral("UPDATE %1 SET %2").arg(t, set),
-                                       QStringLiteral("DELETE FROM %1").arg(t),
-                                       QStringLiteral("TRUNCATE %1 CASCADE").arg(t)}) {
-                QVERIFY2(bench.exec(sql).startsWith(QLatin1String("42501")), qPrintable(sql));
-                const QString refused = owner.exec(sql);
-                QVERIFY2(refused.contains(QLatin1String("never changed or removed")),
-                         qPrintable(sql + u' ' + refused));
+        {
+            RawSql bench(*m_server, QStringLiteral("bench_b"), db);
+            QVERIFY(bench.isOpen());
+            const QString id = SessionRow::idText(theirs.id);
+            for (QString sql : std::as_const(statements)) {
+                const QString answer = bench.exec(sql.replace(QLatin1String("ID"), id));
+                if (sql == statements.last().replace(QLatin1String("ID"), id))
+                    QVERIFY2(answer.contains(refusal), qPrintable(answer));
+                else
+                    QCOMPARE(answer, QString());
             }
         }
-        QVERIFY(!bench.exec(QStringLiteral("CREATE TABLE mine (x integer)")).isEmpty());
+        // Through the program too, never sent again.
+        QVERIFY(!b.pushWithdrawal(theirs.id, Start.addDays(1), QStringLiteral("wrong UUT")));
+        QCOMPARE(b.lastFailure(), LabStore::Failure::Conflict);
+        QVERIFY2(b.lastError().contains(QLatin1String("bench_a")), qPrintable(b.lastError()));
+        QVERIFY(!b.pushSession(theirs));
+        QCOMPARE(b.lastFailure(), LabStore::Failure::Conflict);
+        QCOMPARE(owner.value(everything), before);
+        // The triggers hold for a superuser as well, until it disables them.
+        QVERIFY(owner.exec(QStringLiteral("DELETE FROM withdrawals"))
+                    .contains(QLatin1String("never changed or removed")));
         QCOMPARE(owner.value(everything), before);
     }
 
-    void pointsArriveOnlyWithTheirSession()
+    void pointsAndEventsArriveOnlyWithTheirSession()
     {
         const QString db = labDatabase();
         LabStore store;
         QVERIFY(store.open(conn(db)));
         const VerificationSession s = closedSession(1, 2);
-        QVERIFY(store.pushSession(s, Bench));
+        QVERIFY(store.pushSession(s));
         RawSql raw(*m_server, QStringLiteral("postgres"), db);
         const QString id = SessionRow::idText(s.id);
-        const QString point = QStringLiteral("INSERT INTO points VALUES ('%1', %2, NULL, 5, 'x',"
-                                             " 6, 1, 1, 1, 1, 0, 'x')");
+        const QString point = QStringLiteral(
+            "INSERT INTO points (session_id, number, nominal_10k, reading_text, reading_unit_power,"
+            " reading_ohms, error_percent, limit_percent, pass, taken_utc) VALUES ('%1', %2, 5,"
+            " 'x', 6, 1, 1, 1, 1, 'x')");
+        const QString event
+            = QStringLiteral("INSERT INTO session_events VALUES ('%1', %2, 'resumed', 'x', 'y')");
         // Later, even in place of a number it does not have.
         QVERIFY(raw.exec(point.arg(id).arg(3)).contains(QLatin1String("only with their session")));
+        QVERIFY(raw.exec(event.arg(id).arg(2)).contains(QLatin1String("only with their session")));
 
         const QString other = SessionRow::idText(QUuid::createUuid());
-        const QString session
-            = QStringLiteral("INSERT INTO sessions SELECT '%1', state, started_utc, finished_utc,"
-                             " operator, lab_name, uut_model, uut_serial, customer, temperature_c,"
-                             " humidity_percent, vrc_serial, vrc_type, vrc_designation,"
-                             " vrc_firmware, vrc_image_sum, method, program_slot, program_name,"
-                             " tolerance_percent, tolerance_digits, uncertainty_percent,"
-                             " decision_rule, bench, %2 FROM sessions WHERE id = '%3'");
-        // Without all its points, checked at commit.
+        const QString session = QStringLiteral(
+            "INSERT INTO sessions SELECT '%1', state, started_utc, finished_utc, operator,"
+            " lab_name, uut_model, uut_serial, customer, temperature_c, humidity_percent,"
+            " vrc_serial, vrc_type, vrc_designation, vrc_firmware, vrc_image_sum, method,"
+            " program_slot, program_name, tolerance_percent, tolerance_digits,"
+            " uncertainty_percent, decision_rule, bench, %2, lab_address, %3 FROM sessions"
+            " WHERE id = '%4'");
+        // Without all its points or events, checked at commit.
         QCOMPARE(raw.exec(QStringLiteral("BEGIN")), QString());
-        QCOMPARE(raw.exec(session.arg(other).arg(2).arg(id)), QString());
+        QCOMPARE(raw.exec(session.arg(other).arg(2).arg(0).arg(id)), QString());
         QCOMPARE(raw.exec(point.arg(other).arg(1)), QString());
         QVERIFY(raw.exec(QStringLiteral("COMMIT")).contains(QLatin1String("1 of its 2 points")));
-        QVERIFY(raw.exec(session.arg(other).arg(1).arg(id)).contains(QLatin1String("0 of its 1")));
+        QCOMPARE(raw.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(raw.exec(session.arg(other).arg(0).arg(1).arg(id)), QString());
+        QVERIFY(raw.exec(QStringLiteral("COMMIT")).contains(QLatin1String("0 of its 1 events")));
         QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sessions")), QStringLiteral("1"));
         QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM points")), QStringLiteral("2"));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM session_events")),
+                 QStringLiteral("1"));
+    }
+
+    // A table another connection holds locked: the call ends by the server's
+    // lock limit, told, and the store goes on once it is free.
+    void lockedTableEndsTheCall()
+    {
+        const QString db = labDatabase();
+        LabStore store;
+        LabTimeouts timeouts;
+        timeouts.statement = std::chrono::seconds(2);
+        store.setTimeouts(timeouts);
+        QVERIFY(store.open(conn(db), LabStore::Mode::ReadOnly));
+        RawSql holder(*m_server, QStringLiteral("postgres"), db);
+        QCOMPARE(holder.exec(QStringLiteral("BEGIN")), QString());
+        QCOMPARE(holder.exec(QStringLiteral("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE")),
+                 QString());
+        QElapsedTimer clock;
+        clock.start();
+        QList<SessionSummary> page;
+        QVERIFY(!store.listSessions({}, std::nullopt, 10, page));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(store.lastError().contains(QLatin1String("lock")), qPrintable(store.lastError()));
+        QVERIFY(!store.lastError().contains(u'\n'));
+        QCOMPARE(holder.exec(QStringLiteral("ROLLBACK")), QString());
+        if (!store.isOpen())
+            QVERIFY(store.open(conn(db), LabStore::Mode::ReadOnly));
+        QVERIFY2(store.listSessions({}, std::nullopt, 10, page), qPrintable(store.lastError()));
+    }
+
+    // A server that stops answering after it took the connection: the call
+    // clock tells another thread once the round trip runs past its limit,
+    // and no more once the server answers again.
+    void silentServerIsToldByTheClock()
+    {
+        const QString db = labDatabase();
+        auto clock = std::make_shared<LabCallClock>();
+        LabStore store;
+        LabTimeouts timeouts;
+        timeouts.statement = std::chrono::seconds(1);
+        store.setTimeouts(timeouts);
+        store.setCallClock(clock);
+        QVERIFY(store.open(conn(db), LabStore::Mode::ReadOnly));
+        QVERIFY(!clock->overdue());
+        RawSql raw(*m_server, QStringLiteral("postgres"), db);
+        const qint64 backend
+            = raw.value(QStringLiteral("SELECT pid FROM pg_stat_activity WHERE application_name"
+                                       " = 'vrc-panel' AND datname = '%1'")
+                            .arg(db))
+                  .toLongLong();
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        std::atomic<bool> answered {false};
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            QList<SessionSummary> page;
+            store.listSessions({}, std::nullopt, 10, page);
+            answered = true;
+        }));
+        reader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(clock->overdue(), 10000);
+        QVERIFY(!answered);
+        ::kill(pid_t(backend), SIGCONT);
+        QVERIFY(reader->wait(20000));
+        QVERIFY(!clock->overdue());
     }
 
     // Killed between pushes and in the middle of them: every push answered
@@ -796,18 +1149,18 @@ private slots:
 
         LabStore store;
         QVERIFY(store.open(conn(db)));
-        QVERIFY(store.pushSession(sessions[0], Bench));
+        QVERIFY(store.pushSession(sessions[0]));
         QVERIFY2(m_server->kill(), qPrintable(m_server->lastError()));
-        QVERIFY(!store.pushSession(sessions[1], Bench));
+        QVERIFY(!store.pushSession(sessions[1]));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Unreachable);
         QVERIFY(!store.isOpen());
-        QVERIFY(!store.pushSession(sessions[1], Bench));
+        QVERIFY(!store.pushSession(sessions[1]));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Unreachable);
         QVERIFY(!store.open(conn(db)));
         QCOMPARE(store.lastFailure(), LabStore::Failure::Unreachable);
         QVERIFY2(m_server->start(), qPrintable(m_server->lastError()));
         QVERIFY2(store.open(conn(db)), qPrintable(store.lastError()));
-        QVERIFY(store.pushSession(sessions[1], Bench));
+        QVERIFY(store.pushSession(sessions[1]));
 
         std::atomic<int> answered {2};
         LabStore::Failure failure = LabStore::Failure::None;
@@ -817,7 +1170,7 @@ private slots:
             if (!s.open(connInfo))
                 return;
             for (int i = 2; i < sessions.size(); ++i) {
-                if (!s.pushSession(sessions[i], Bench)) {
+                if (!s.pushSession(sessions[i])) {
                     failure = s.lastFailure();
                     return;
                 }
@@ -837,7 +1190,7 @@ private slots:
         QVERIFY2(there >= answered && there <= answered + 1, qPrintable(QString::number(there)));
         QVERIFY(store.open(conn(db)));
         for (const VerificationSession &s : std::as_const(sessions))
-            QVERIFY2(store.pushSession(s, Bench), qPrintable(store.lastError()));
+            QVERIFY2(store.pushSession(s), qPrintable(store.lastError()));
         QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sessions")),
                  QString::number(sessions.size()));
         QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM points")),
@@ -868,8 +1221,8 @@ private slots:
                     return;
                 }
                 for (int i = b; i < sessions.size(); i += 2) {
-                    if (!store.pushSession(sessions[i], QStringLiteral("bench-%1").arg(b))
-                        || (i % 20 == b && !store.pushSession(shared, Bench)))
+                    if (!store.pushSession(sessions[i])
+                        || (i % 20 == b && !store.pushSession(shared)))
                         errors[b] << store.lastError();
                 }
             }));
@@ -931,9 +1284,9 @@ private slots:
             if (s->state == SessionState::Open)
                 continue;
             closed << s->id;
-            QVERIFY2(lab.pushSession(*s, Bench), qPrintable(lab.lastError()));
+            QVERIFY2(lab.pushSession(*s), qPrintable(lab.lastError()));
             if (s->state == SessionState::Withdrawn)
-                QVERIFY(lab.pushWithdrawal(s->id, s->withdrawnUtc, s->withdrawalReason, Bench));
+                QVERIFY(lab.pushWithdrawal(s->id, s->withdrawnUtc, s->withdrawalReason));
         }
 
         QStringList everyLocal;
@@ -943,7 +1296,7 @@ private slots:
         for (int i = 0; i < everyLocal.size(); i += 2) {
             if (everyLocal[i].startsWith(u'i'))
                 continue;
-            expected << everyLocal[i].trimmed() + u' ' + Bench << everyLocal[i + 1];
+            expected << everyLocal[i].trimmed() + u' ' + lab.benchName() << everyLocal[i + 1];
         }
         for (int limit : {1, 2, 3, ResultsStore::MaxPage}) {
             QStringList listed;
@@ -979,6 +1332,7 @@ private slots:
         QCOMPARE(raw.exec(QStringLiteral("SET enable_seqscan = off")), QString());
         QStringList reads {
             ResultsSchema::readQuery(ResultsSchema::Read::PointsOfSession),
+            ResultsSchema::readQuery(ResultsSchema::Read::EventsOfSession),
             ResultsSchema::readQuery(ResultsSchema::Read::SessionsByIdRange),
             QStringLiteral("SELECT * FROM lab_sessions WHERE id = ?"),
         };

@@ -1,8 +1,8 @@
 #include "labserver/labstore.h"
 #include "labsync/labhistory.h"
+#include "labsync/labreader.h"
 #include "labsync/labsync.h"
 #include "pgserver.h"
-#include "settingsfile.h"
 #include "testmain.h"
 #include "verification/resultsstore.h"
 
@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -18,6 +19,8 @@
 
 #include <memory>
 #include <vector>
+
+#include <signal.h>
 
 namespace {
 const QDateTime Start(QDate(2026, 5, 4), QTime(8, 0, 0, 250), Qt::UTC);
@@ -58,6 +61,7 @@ QList<QUuid> recordSessions(ResultsStore &store, int count, int points, int firs
             const QString reading = QString::number(9.9 + 0.01 * ((n + p) % 30), 'f', 2);
             VerificationPoint point
                 = *evaluatePoint(s, 1000, 1000, reading, 6, s.startedUtc.addSecs(p + 1));
+            point.source = PointSource::Entry;
             if (!store.recordPoint(s.id, point))
                 return {};
         }
@@ -126,6 +130,40 @@ class TestLabSync : public QObject
         return m_dir->filePath(bench + QStringLiteral("/results.sqlite"));
     }
     QString connInfo() const { return m_server->connInfo(QStringLiteral("postgres"), m_db); }
+    // A bench's own login on the server, which takes its name from it; the
+    // schema made first by the superuser, as a bench may not make it.
+    QString benchConnInfo(const QString &bench)
+    {
+        LabStore schema;
+        if (!schema.open(connInfo()))
+            return schema.lastError();
+        m_server->exec(QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN IN ROLE vrc_bench;"
+                                      " EXCEPTION WHEN duplicate_object THEN NULL; END $$")
+                           .arg(bench));
+        return m_server->connInfo(bench, m_db);
+    }
+    // The outbox's entries as "kind attempts last_error", in their order.
+    QStringList outbox(const QString &path)
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outbox"));
+        QStringList rows;
+        {
+            db.setDatabaseName(path);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT kind, attempts, coalesce(last_error, '-') FROM outbox"
+                                  " ORDER BY seq"));
+            while (q.next())
+                rows << QStringLiteral("%1 %2 %3")
+                            .arg(q.value(0).toString(), q.value(1).toString(),
+                                 q.value(2).toString());
+            db.close();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("outbox"));
+        return rows;
+    }
 
     // The sessions on the server, each with its points, in the order of their ids.
     QStringList serverFingerprints(const QList<QUuid> &ids)
@@ -227,7 +265,7 @@ private slots:
         LabSync sync;
         LabSyncStatus last;
         connect(&sync, &LabSync::statusChanged, this, [&](const LabSyncStatus &s) { last = s; });
-        sync.configure(localPath(), connInfo(), QStringLiteral("bench1"), QuickPauses);
+        sync.configure(localPath(), connInfo(), QuickPauses);
         QList<QUuid> ids = recordSessions(store, 3, 4);
         QCOMPARE(ids.size(), 3);
         QVERIFY(store.withdrawSession(ids[1], QStringLiteral("wrong UUT"), Start.addDays(1)));
@@ -258,7 +296,7 @@ private slots:
         LabSync sync;
         LabSyncStatus last;
         connect(&sync, &LabSync::statusChanged, this, [&](const LabSyncStatus &s) { last = s; });
-        sync.configure(localPath(), connInfo(), QStringLiteral("bench1"), QuickPauses);
+        sync.configure(localPath(), connInfo(), QuickPauses);
         QTRY_VERIFY_WITH_TIMEOUT(last.state == LabSyncStatus::State::Sending && last.unpushed < 110,
                                  20000);
         QVERIFY(m_server->kill());
@@ -286,7 +324,7 @@ private slots:
             QVERIFY(lab.open(connInfo()));
             std::optional<VerificationSession> s;
             QVERIFY(first.loadSession(ids[0], s));
-            QVERIFY(lab.pushSession(*s, QStringLiteral("a")));
+            QVERIFY(lab.pushSession(*s));
         }
         // A second bench's database holding the same id with other points.
         ResultsStore second;
@@ -295,12 +333,13 @@ private slots:
         clash.id = ids[0];
         QVERIFY(second.startSession(clash));
         VerificationPoint p = *evaluatePoint(clash, 1000, 1000, QStringLiteral("12"), 6, Start);
+        p.source = PointSource::Entry;
         QVERIFY(second.recordPoint(clash.id, p));
         QVERIFY(second.finishSession(clash.id, Start.addSecs(30)));
         QVERIFY(second.withdrawSession(clash.id, QStringLiteral("typo"), Start.addSecs(40)));
         const QList<QUuid> later = recordSessions(second, 1, 2, 5);
 
-        OutboxPusher pusher(localPath(QStringLiteral("b")), connInfo(), QStringLiteral("b"));
+        OutboxPusher pusher(localPath(QStringLiteral("b")), connInfo());
         QVERIFY(pusher.pushNow());
         QCOMPARE(pusher.status().refused, 2);
         QCOMPARE(pusher.status().unpushed, 2);
@@ -322,14 +361,15 @@ private slots:
         ResultsStore other;
         QVERIFY(other.open(localPath(QStringLiteral("other"))));
         const QList<QUuid> theirs = recordSessions(other, 3, 1, 0);
-        OutboxPusher pusher(localPath(QStringLiteral("other")), connInfo(),
-                            QStringLiteral("other"));
+        OutboxPusher pusher(localPath(QStringLiteral("other")),
+                            benchConnInfo(QStringLiteral("other")));
         QVERIFY(pusher.pushNow());
 
         ResultsStore mine;
         QVERIFY(mine.open(localPath()));
         const QList<QUuid> pushed = recordSessions(mine, 2, 1, 10);
-        OutboxPusher mePusher(localPath(), connInfo(), QStringLiteral("bench1"));
+        const QString myLogin = benchConnInfo(QStringLiteral("bench1"));
+        OutboxPusher mePusher(localPath(), myLogin);
         QVERIFY(mePusher.pushNow());
         QVERIFY(mine.withdrawSession(pushed[0], QStringLiteral("wrong UUT"), Start.addDays(2)));
         const QList<QUuid> waiting = recordSessions(mine, 2, 1, 20);
@@ -337,8 +377,8 @@ private slots:
         QVERIFY(mine.startSession(open));
 
         LabStore lab;
-        QVERIFY(lab.open(connInfo()));
-        LabHistory history(mine, &lab, QStringLiteral("bench1"));
+        QVERIFY(lab.open(myLogin, LabStore::Mode::ReadOnly));
+        LabHistory history(mine, &lab);
         QList<SessionSummary> all;
         std::optional<SessionKey> after;
         QList<SessionSummary> page;
@@ -360,6 +400,9 @@ private slots:
         };
         QCOMPARE(row(theirs[0]).bench, QStringLiteral("other"));
         QVERIFY(!row(theirs[0]).pending);
+        // This bench's, pushed or not, by the login the server knows it by.
+        QCOMPARE(row(pushed[1]).bench, QStringLiteral("bench1"));
+        QCOMPARE(row(waiting[0]).bench, QStringLiteral("bench1"));
         // Withdrawn here, waiting to say so: shown as this bench holds it.
         QCOMPARE(row(pushed[0]).session.state, SessionState::Withdrawn);
         QVERIFY(row(pushed[0]).pending);
@@ -394,7 +437,7 @@ private slots:
         connect(&sync, &LabSync::statusChanged, this, [&](const LabSyncStatus &s) { last = s; });
         QElapsedTimer clock;
         clock.start();
-        sync.configure(localPath(), conn, QStringLiteral("bench1"), QuickPauses);
+        sync.configure(localPath(), conn, QuickPauses);
         qint64 longestGap = 0;
         qint64 previous = clock.elapsed();
         while (clock.elapsed() < 1500) {
@@ -414,6 +457,8 @@ private slots:
     // Two benches pushing to one server at once, each as its own process.
     void twoBenchesPushAtOnce()
     {
+        const QStringList logins
+            = {benchConnInfo(QStringLiteral("one")), benchConnInfo(QStringLiteral("two"))};
         QList<QUuid> all;
         std::vector<std::unique_ptr<QProcess>> processes;
         for (const QString &bench : {QStringLiteral("one"), QStringLiteral("two")}) {
@@ -424,19 +469,14 @@ private slots:
                 QVERIFY(store.open(path));
                 all += recordSessions(store, 40, 10, bench == QLatin1String("one") ? 0 : 100);
             }
-            // Each bench's name, as the window's settings keep it.
-            QVERIFY(QDir().mkpath(data + QStringLiteral("/Kavrin")));
-            QFile conf(settingsFileUnder(data));
-            QVERIFY(conf.open(QIODevice::WriteOnly));
-            conf.write("[ResultsServer]\nbench=" + bench.toUtf8() + '\n');
-            conf.close();
             auto process = std::make_unique<QProcess>();
             QProcessEnvironment env = PgServer::environment();
             env.insert(QStringLiteral("XDG_DATA_HOME"), data);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), data);
             process->setProcessEnvironment(env);
             process->setProgram(QStringLiteral(VRC_CLI_PATH));
-            process->setArguments({QStringLiteral("--results-server"), connInfo(),
+            process->setArguments({QStringLiteral("--results-server"),
+                                   logins[bench == QLatin1String("one") ? 0 : 1],
                                    QStringLiteral("results"), QStringLiteral("push")});
             processes.push_back(std::move(process));
         }
@@ -458,13 +498,171 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("one")));
         list.setProcessEnvironment(env);
         list.start(QStringLiteral(VRC_CLI_PATH),
-                   {QStringLiteral("--results-server"), connInfo(), QStringLiteral("results"),
+                   {QStringLiteral("--results-server"), logins[0], QStringLiteral("results"),
                     QStringLiteral("list"), QStringLiteral("--json")});
         QVERIFY(list.waitForFinished(30000));
         QCOMPARE(list.exitCode(), 0);
+        QCOMPARE(list.readAllStandardError(), QByteArray());
         const QByteArray out = list.readAllStandardOutput();
         QCOMPARE(out.count("\"bench\":\"two\""), 40);
         QCOMPARE(out.count("\"onServer\":true"), 80);
+    }
+
+    // A push that could not even connect counts as an attempt on its entry,
+    // with the reason; one that reached the server and was cut short too.
+    void failedPushesAreNotedOnTheEntry()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(localPath()));
+        QCOMPARE(recordSessions(store, 2, 1).size(), 2);
+        QVERIFY(m_server->stop());
+        OutboxPusher pusher(localPath(), connInfo());
+        QVERIFY(!pusher.pushNow());
+        QVERIFY(!pusher.pushNow());
+        const QStringList entries = outbox(localPath());
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(entries[0].startsWith(QLatin1String("session 2 The lab's results server cannot "
+                                                     "be reached")),
+                 qPrintable(entries[0]));
+        QCOMPARE(entries[1], QStringLiteral("session 0 -"));
+        QCOMPARE(pusher.status().state, LabSyncStatus::State::Waiting);
+        QCOMPARE(pusher.status().unpushed, 2);
+    }
+
+    // A server that took the push and went silent: the window's status says
+    // it does not answer rather than wait for ever, and where the pusher
+    // stands again once it answers.
+    void pushHeldByASilentServerIsTold()
+    {
+        qputenv("VRC_LAB_TIMEOUT", "1");
+        const auto unset = qScopeGuard([] { qunsetenv("VRC_LAB_TIMEOUT"); });
+        ResultsStore store;
+        QVERIFY(store.open(localPath()));
+        QCOMPARE(recordSessions(store, 1, 1).size(), 1);
+        LabSync sync;
+        LabSyncStatus last;
+        connect(&sync, &LabSync::statusChanged, this, [&](const LabSyncStatus &s) { last = s; });
+        sync.configure(localPath(), connInfo(), QuickPauses);
+        QTRY_COMPARE_WITH_TIMEOUT(last.state, LabSyncStatus::State::AllSent, 10000);
+        const qint64 backend = m_server->programBackend(m_db, false);
+        QVERIFY(backend > 0);
+        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        QCOMPARE(recordSessions(store, 1, 1, 5).size(), 1);
+        sync.wake();
+        QTRY_COMPARE_WITH_TIMEOUT(last.state, LabSyncStatus::State::NotAnswering, 10000);
+        QCOMPARE(LabSyncText::line(last),
+                 QStringLiteral("Results server does not answer: 1 not yet sent"));
+        QVERIFY(!last.error.isEmpty());
+        ::kill(pid_t(backend), SIGCONT);
+        QTRY_VERIFY_WITH_TIMEOUT(last.state == LabSyncStatus::State::AllSent && last.unpushed == 0,
+                                 20000);
+        QCOMPARE(serverCount(QStringLiteral("sessions")), 2);
+        QVERIFY(sync.stop());
+    }
+
+    // The server down: the lab's history still holds this bench's own
+    // sessions, and says why it holds no more.
+    void readerShowsThisBenchWhileTheServerIsDown()
+    {
+        ResultsStore store;
+        QVERIFY(store.open(localPath()));
+        const QList<QUuid> ids = recordSessions(store, 2, 1);
+        QVERIFY(m_server->stop());
+        bool answered = false;
+        QList<SessionSummary> rows;
+        QString error, outage;
+        LabReader::listSessions(
+            {localPath(), connInfo()}, {}, std::nullopt, 10, this,
+            [&](const QList<SessionSummary> &page, const QString &e, const QString &o) {
+                answered = true;
+                rows = page;
+                error = e;
+                outage = o;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+        QCOMPARE(error, QString());
+        QVERIFY2(outage.contains(QLatin1String("cannot be reached")), qPrintable(outage));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].session.id, ids[1]);
+        QVERIFY(rows[0].pending);
+    }
+
+    // A server that took the read and went silent: the read answers with an
+    // error in bounded time, past the server's own limits.
+    void readerAnswersWhenTheServerGoesSilent()
+    {
+        qputenv("VRC_LAB_TIMEOUT", "4");
+        const auto unset = qScopeGuard([] { qunsetenv("VRC_LAB_TIMEOUT"); });
+        {
+            LabStore schema;
+            QVERIFY(schema.open(connInfo()));
+        }
+        QSqlDatabase holder
+            = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("holder"));
+        const auto drop = qScopeGuard([&] {
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        });
+        holder.setConnectOptions(connInfo());
+        QVERIFY(holder.open());
+        QSqlQuery lock(holder);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN")));
+        QVERIFY(lock.exec(QStringLiteral("LOCK TABLE sessions IN ACCESS EXCLUSIVE MODE")));
+
+        bool answered = false;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        LabReader::listSessions(
+            {localPath(), connInfo()}, {}, std::nullopt, 10, this,
+            [&](const QList<SessionSummary> &, const QString &e, const QString &) {
+                answered = true;
+                error = e;
+            });
+        qint64 backend = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((backend = m_server->programBackend(m_db, true)) > 0, 10000);
+        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        QVERIFY2(error.contains(QLatin1String("does not answer")), qPrintable(error));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        ::kill(pid_t(backend), SIGCONT);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    }
+
+    // A report of another bench's session measures its drift against the
+    // UUT's previous verification in the lab's record, not in this bench's.
+    void previousVerificationFromTheLabsRecord()
+    {
+        ResultsStore other;
+        QVERIFY(other.open(localPath(QStringLiteral("other"))));
+        // MG-0 at sessions 0 and 7; session 14 later on this bench.
+        const QList<QUuid> theirs = recordSessions(other, 8, 2, 0);
+        OutboxPusher pusher(localPath(QStringLiteral("other")), connInfo());
+        QVERIFY(pusher.pushNow());
+        ResultsStore mine;
+        QVERIFY(mine.open(localPath()));
+        QCOMPARE(recordSessions(mine, 1, 1, 14).size(), 1);
+
+        std::optional<VerificationSession> latest;
+        QVERIFY(other.loadSession(theirs[7], latest));
+        bool answered = false;
+        std::optional<VerificationSession> previous;
+        QString error;
+        LabReader::previousVerification(
+            {localPath(), connInfo()}, *latest, this,
+            [&](const std::optional<VerificationSession> &p, const QString &e) {
+                answered = true;
+                previous = p;
+                error = e;
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+        QCOMPARE(error, QString());
+        QVERIFY(previous);
+        QCOMPARE(previous->id, theirs[0]);
+        QCOMPARE(previous->points.size(), 2);
     }
 
     void cleanupTestCase() { m_server.reset(); }

@@ -355,6 +355,35 @@ bool PgServer::exec(const QString &sql, QString *error)
     return execIn(QStringLiteral("postgres"), sql, error);
 }
 
+QString PgServer::valueIn(const QString &db, const QString &sql)
+{
+    const QString name = connectionName();
+    QString value;
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        c.setConnectOptions(connInfo(QStringLiteral("postgres"), db));
+        if (c.open()) {
+            QSqlQuery q(c);
+            if (q.exec(sql) && q.next())
+                value = q.value(0).toString();
+        }
+        c.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
+qint64 PgServer::programBackend(const QString &db, bool waitingForLock)
+{
+    return valueIn(QStringLiteral("postgres"),
+                   QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1'"
+                                  " AND application_name = 'vrc-panel'%2 ORDER BY pid LIMIT 1")
+                       .arg(db,
+                            waitingForLock ? QStringLiteral(" AND wait_event_type = 'Lock'")
+                                           : QString()))
+        .toLongLong();
+}
+
 bool PgServer::execIn(const QString &db, const QString &sql, QString *error)
 {
     const QString name = connectionName();

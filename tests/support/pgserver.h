@@ -56,6 +56,13 @@ public:
     // `postgres`, or on `db`.
     bool exec(const QString &sql, QString *error = nullptr);
     bool execIn(const QString &db, const QString &sql, QString *error = nullptr);
+    // The first value `sql` answers on `db`, as the superuser; empty when none.
+    QString valueIn(const QString &db, const QString &sql);
+    // The process of a backend of the program (application name vrc-panel)
+    // on `db`: the one waiting for a lock, or any; 0 when there is none. A
+    // test stops it (SIGSTOP) for a server that took a statement and went
+    // silent, which the server's own time limits cannot end.
+    qint64 programBackend(const QString &db, bool waitingForLock);
 
     // Why the last call failed, with the tail of the server's log.
     QString lastError() const { return m_error; }
