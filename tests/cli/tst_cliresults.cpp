@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -96,6 +97,7 @@ class TestCliResults : public QObject
 
     QTemporaryDir m_data;
     QTemporaryDir m_longData;
+    bool m_unprivileged = false; // the tool runs as a user whom permissions bind
 
     // The tool on the results of `dataHome` (the one prepared here when
     // empty), in the time zone `tz`; no file it writes may grow past
@@ -107,6 +109,8 @@ class TestCliResults : public QObject
         QProcess process;
         if (fullDiskAt >= 0)
             HostileFiles::fillTheDiskFor(process, fullDiskAt);
+        if (m_unprivileged)
+            HostileFiles::runUnprivileged(process);
         if (!folder.isEmpty())
             process.setWorkingDirectory(folder);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -386,21 +390,38 @@ private slots:
         QVERIFY(QDir(empty.path()).isEmpty());
     }
 
+    // Refused in one line, and left byte for byte as it was: a reading
+    // command neither makes our tables in another program's file nor
+    // migrates anything.
     void databaseThatCannotBeOpened_data()
     {
-        QTest::addColumn<bool>("newer");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("newer version") << true << "newer version";
-        QTest::newRow("not a database") << false << "not a results database";
+        QTest::newRow("newer version") << "newer"
+                                       << "newer version";
+        QTest::newRow("not a database") << "garbage"
+                                        << "not a results database";
+        QTest::newRow("another program's SQLite file") << "foreign"
+                                                       << "tables of another program (contacts)";
     }
 
     void databaseThatCannotBeOpened()
     {
-        QFETCH(bool, newer);
+        QFETCH(QString, kind);
         QFETCH(QString, message);
         QTemporaryDir data;
         const QString path = data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"));
-        if (newer) {
+        if (kind == QLatin1String("foreign")) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "foreign");
+                db.setDatabaseName(path);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE contacts (name TEXT)")));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("foreign");
+        } else if (kind == QLatin1String("newer")) {
             {
                 ResultsStore store;
                 QVERIFY(store.open(path));
@@ -418,6 +439,8 @@ private slots:
             QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
             QVERIFY(writeAll(path, QByteArray(4096, 'x')));
         }
+        const QByteArray before = readAll(path);
+        const QStringList files = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
         for (const QStringList &args : {QStringList {"list"}, QStringList {"show", "7777"}}) {
             const Run run = results(args, QStringLiteral("UTC"), data.path());
             QCOMPARE(run.status, 1);
@@ -425,6 +448,69 @@ private slots:
                          && run.err.contains(message.toUtf8()),
                      run.err.constData());
         }
+        QVERIFY(readAll(path) == before);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), files);
+    }
+
+    // An archive nobody may write to is listed and shown as it is.
+    void readOnlyArchiveIsRead()
+    {
+        QTemporaryDir archive;
+        const QString folder = archive.filePath(QStringLiteral("Kavrin/QX"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(m_data.filePath(QStringLiteral("Kavrin/QX/results.sqlite")),
+                            folder + QStringLiteral("/results.sqlite")));
+        const QString path = folder + QStringLiteral("/results.sqlite");
+        const QFileDevice::Permissions read
+            = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const QFileDevice::Permissions enter
+            = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        for (const QString &dir : {archive.path(), archive.filePath(QStringLiteral("Kavrin"))})
+            QVERIFY(QFile::setPermissions(dir, read | enter | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder, read | enter));
+        QVERIFY(QFile::setPermissions(path, read));
+        const auto restore = qScopeGuard(
+            [&] { QFile::setPermissions(folder, read | enter | QFileDevice::WriteOwner); });
+        const QByteArray before = readAll(path);
+        QProcess probe;
+        if (!HostileFiles::runUnprivileged(probe))
+            QSKIP("No user whom file permissions bind on this system.");
+        m_unprivileged = true;
+        const auto privileged = qScopeGuard([this] { m_unprivileged = false; });
+        const Run list = results({"list", "--json"}, QStringLiteral("UTC"), archive.path());
+        QVERIFY2(list.status == 0 && list.err.isEmpty(), list.err.constData());
+        QCOMPARE(QJsonDocument::fromJson(list.out).object().value("sessions").toArray().size(), 3);
+        const Run show = results({"show", FailedNumber}, QStringLiteral("UTC"), archive.path());
+        QVERIFY2(show.status == 0, show.err.constData());
+        QVERIFY(show.out.contains("struck out"));
+        QVERIFY(readAll(path) == before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 QStringList {QStringLiteral("results.sqlite")});
+    }
+
+    // Numbers exactly as decided, with a decimal point; what was typed
+    // beside them, as typed.
+    void jsonNumbersAsDecided()
+    {
+        QTemporaryDir data;
+        {
+            ResultsStore store;
+            QVERIFY(store.open(data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"))));
+            VerificationSession s = session(QStringLiteral("abcdef01-0000-4000-8000-000000000001"),
+                                            QStringLiteral("MG-9"), QStringLiteral("Volt"),
+                                            utc("2026-03-05T08:00:00.000Z"));
+            s.tolerancePercent = QStringLiteral("3");
+            s.toleranceDigits = 0;
+            QVERIFY(store.startSession(s));
+            QVERIFY(record(store, s, 1000, 10000, QStringLiteral("97,1")));
+            QVERIFY(store.finishSession(s.id, utc("2026-03-05T08:10:00.000Z")));
+        }
+        const Run run = results({"show", "abcdef01", "--json"}, QStringLiteral("UTC"), data.path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        for (const char *text :
+             {"\"errorPercent\": -2.9,", "\"limitPercent\": 2.913,", "\"readingValue\": 97.1,",
+              "\"reading\": \"97,1\",", "\"temperatureC\": 21.5,", "\"temperatureC\": \"21,5\""})
+            QVERIFY2(run.out.contains(text), text);
     }
 
     // A finished session's report and points, written whole; an open one

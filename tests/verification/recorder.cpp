@@ -1,13 +1,15 @@
 // A second program on a results database, for the store's tests.
 //
-// record PATH: records points into the open session one after the other and
-// prints each number once it is committed; after every few points it opens
-// the database a second and a third time in this process and closes them
-// again, as the window's results-server thread and its history do. The test
+// record PATH [CONNINFO]: records points into the open session one after the
+// other and prints each number once it is committed; after every few points
+// it opens the database a second and a third time in this process and closes
+// them again, as the window's history does, and with CONNINFO it pushes to
+// that results server from a thread of its own, as the window does. The test
 // kills it at an arbitrary moment and checks what survived.
 //
 // read PATH: opens the database read-only and prints how many sessions and
 // points it holds, or the store's error on stderr (status 1).
+#include "labsync/labsync.h"
 #include "verification/resultsstore.h"
 
 #include <QCoreApplication>
@@ -16,8 +18,11 @@
 
 namespace {
 
-int record(const QString &path)
+int record(const QString &path, const QString &server)
 {
+    LabSync sync;
+    if (!server.isEmpty())
+        sync.configure(path, server);
     ResultsStore store;
     QList<VerificationSession> open;
     if (!store.open(path) || !store.openSessions(open) || open.size() != 1) {
@@ -76,12 +81,12 @@ int read(const QString &path)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc < 3 || argc > 4)
         return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     if (mode == QLatin1String("record"))
-        return record(path);
+        return record(path, argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString());
     if (mode == QLatin1String("read"))
         return read(path);
     return 2;

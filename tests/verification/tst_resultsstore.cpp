@@ -995,7 +995,10 @@ private slots:
             QVERIFY(store.startSession(s));
         }
         QProcess recorder;
-        recorder.start(QStringLiteral(RECORDER_PATH), {QStringLiteral("record"), m_path});
+        // Pushing to a results server that cannot be reached, as a window would.
+        recorder.start(QStringLiteral(RECORDER_PATH),
+                       {QStringLiteral("record"), m_path,
+                        QStringLiteral("host=127.0.0.1 port=1 connect_timeout=2")});
         QVERIFY(recorder.waitForStarted());
         const auto stop = qScopeGuard([&recorder] {
             recorder.kill();
