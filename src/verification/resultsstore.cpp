@@ -403,7 +403,7 @@ QString ResultsStore::newerVersion(const QString &path, int version)
     return tr("The results database %1 was written by a newer version of this program (schema "
               "version %2; this one knows up to %3). It is left unchanged; update the program "
               "to use it.")
-        .arg(path)
+        .arg(QDir::toNativeSeparators(path))
         .arg(version)
         .arg(ResultsSchema::Version);
 }
