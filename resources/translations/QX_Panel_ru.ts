@@ -2106,6 +2106,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Point %1 was struck out; who struck it out, when and why was not recorded.</source>
         <translation>Точка %1 вычеркнута; кем, когда и почему — не записано.</translation>
     </message>
+    <message>
+        <source>Points struck out</source>
+        <translation>Вычеркнутые точки</translation>
+    </message>
 </context>
 <context>
     <name>ReportWords</name>

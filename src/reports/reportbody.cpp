@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -381,15 +382,18 @@ void ReportBody::results(QTextCursor &cursor, const QTextCharFormat &chart, Keep
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
         pointsTable(cursor, it.key() < 0 ? std::nullopt : std::optional<int>(it.key()), it.value(),
                     keeps);
-    struckPoints(cursor);
+    struckPoints(cursor, keeps);
 }
 
 // Who struck each point out, when and why: the trail of every change.
-void ReportBody::struckPoints(QTextCursor &cursor) const
+void ReportBody::struckPoints(QTextCursor &cursor, Keeps &keeps) const
 {
+    bool first = true;
     for (const VerificationPoint &p : m_session.points) {
         if (!p.struck)
             continue;
+        if (std::exchange(first, false))
+            heading(cursor, tr("Points struck out"), keeps);
         // Points struck out before the trail was kept have none.
         const QString text = p.struckUtc.isValid()
             ? tr("Point %1 was struck out on %2 by %3. Reason: %4")

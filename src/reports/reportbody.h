@@ -58,7 +58,7 @@ private:
     QString referenceText() const;
     QString conditionsText() const;
     QString resumedText() const;
-    void struckPoints(QTextCursor &cursor) const;
+    void struckPoints(QTextCursor &cursor, Keeps &keeps) const;
 
     const VerificationSession &m_session;
     const ReportContext &m_context;
