@@ -6,7 +6,6 @@
 #include "verification/resultsschema.h"
 #include "verification/sessionrow.h"
 
-#include <QFile>
 #include <QLibrary>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -276,12 +275,10 @@ bool sameContent(const VerificationSession &pushed, const VerificationSession &t
 // and COMMIT: they run in the store's transaction.
 QStringList scriptStatements(const QString &resource, QString *error)
 {
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    const QString text = SqlScript::withIncludes(resource, error);
+    if (text.isEmpty())
         return {};
-    }
-    QStringList statements = SqlScript::statements(QString::fromUtf8(file.readAll()));
+    QStringList statements = SqlScript::statements(text);
     statements.removeIf([](const QString &s) {
         return s.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
             || s.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0;

@@ -1,5 +1,8 @@
 #include "labserver/sqlscript.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace SqlScript {
 
 namespace {
@@ -115,6 +118,31 @@ QStringList statements(const QString &script)
     }
     cut(script.size());
     return out;
+}
+
+QString withIncludes(const QString &path, QString *error)
+{
+    static const QString Include = QStringLiteral("\\ir ");
+    const auto read = [error](const QString &file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("%1: %2").arg(file, f.errorString());
+            return QString();
+        }
+        return QString::fromUtf8(f.readAll());
+    };
+    const QString text = read(path);
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (!line.startsWith(Include))
+            continue;
+        line = read(QFileInfo(path).path() + u'/' + line.mid(Include.size()).trimmed());
+        if (line.isEmpty())
+            return {};
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace SqlScript

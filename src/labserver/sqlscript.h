@@ -14,4 +14,10 @@ namespace SqlScript {
 // the last statement, for the server to refuse. Linear in the script's length.
 QStringList statements(const QString &script);
 
+// The text of the script file at `path` (a file or a resource), each psql
+// "\ir FILE" line replaced by FILE from the same folder, as psql includes
+// it; one level deep. Empty, with the reason in `*error`, when a file
+// cannot be read.
+QString withIncludes(const QString &path, QString *error);
+
 } // namespace SqlScript

@@ -32,10 +32,11 @@ Q_DECLARE_METATYPE(SessionChange)
 
 namespace {
 
+// The schema as psql and the program read it, with the guards it includes.
 QString schemaText()
 {
-    QFile f(QStringLiteral(SCHEMA_SQL_PATH));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    QString error;
+    return SqlScript::withIncludes(QStringLiteral(SCHEMA_SQL_PATH), &error);
 }
 
 } // namespace
