@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 
 using ResultsSchema::Read;
 using namespace SessionRow;
@@ -30,14 +31,18 @@ enum SqliteCode {
     SqliteNotADb = 26
 };
 
+// SQLite's primary result code of `error`, or -1 where it gave none. The
+// driver may give an extended code; its low byte is the primary one.
+int primaryCode(const QSqlError &error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return number ? code & 0xff : -1;
+}
+
 ResultsStore::Failure failureOf(const QSqlError &error)
 {
-    // The driver may give an extended code; its low byte is the primary one.
-    bool number = false;
-    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
-    if (!number)
-        return ResultsStore::Failure::Refused;
-    switch (code) {
+    switch (primaryCode(error)) {
     case SqliteBusy:
     case SqliteLocked:
         return ResultsStore::Failure::Busy;
@@ -71,9 +76,8 @@ QVariant scalar(QSqlDatabase &db, const QString &sql, QSqlError *error)
 // Read-only, no index file beside the database could be made or grown.
 bool cannotReadInPlace(const QSqlError &error)
 {
-    bool number = false;
-    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
-    return number && (code == SqliteReadOnly || code == SqliteIoError || code == SqliteCantOpen);
+    const int code = primaryCode(error);
+    return code == SqliteReadOnly || code == SqliteIoError || code == SqliteCantOpen;
 }
 
 bool inUse(const QString &path)
@@ -289,44 +293,46 @@ std::optional<FileHeader> inspect(const QString &path, int busyTimeoutMs, QSqlEr
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, name);
         // Only the header and the schema are read: nothing is left beside the file.
         readOnly(db, path, busyTimeoutMs, !inUse(path));
+        QSqlQuery q(db);
         if (!db.open()) {
             *error = db.lastError();
+        } else if (!q.exec(QStringLiteral("SELECT * FROM pragma_user_version, pragma_journal_mode,"
+                                          " pragma_page_count, pragma_page_size"))
+                   || !q.next()) {
+            *error = q.lastError();
         } else {
             FileHeader h;
-            const QVariant version = scalar(db, QStringLiteral("PRAGMA user_version"), error);
-            const QVariant mode = version.isValid()
-                ? scalar(db, QStringLiteral("PRAGMA journal_mode"), error)
-                : QVariant();
-            const QVariant pages = mode.isValid()
-                ? scalar(db, QStringLiteral("PRAGMA page_count"), error)
-                : QVariant();
-            const QVariant pageSize = pages.isValid()
-                ? scalar(db, QStringLiteral("PRAGMA page_size"), error)
-                : QVariant();
-            QSqlQuery tables(db);
-            if (pageSize.isValid()
-                && tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
-                                              " AND substr(name, 1, 7) <> 'sqlite_'"))) {
-                while (tables.next())
-                    h.tables.append(tables.value(0).toString());
-                if (tables.lastError().isValid()) {
-                    *error = tables.lastError();
-                } else {
-                    h.version = version.toInt();
-                    h.writeAhead
-                        = mode.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-                    h.bytes = pages.toLongLong() * pageSize.toLongLong();
-                    header = h;
-                }
-            } else if (pageSize.isValid()) {
-                *error = tables.lastError();
+            h.version = q.value(0).toInt();
+            h.writeAhead
+                = q.value(1).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            h.bytes = q.value(2).toLongLong() * q.value(3).toLongLong();
+            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                      " AND substr(name, 1, 7) <> 'sqlite_'"))) {
+                while (q.next())
+                    h.tables.append(q.value(0).toString());
             }
-            tables.finish();
-            db.close();
+            if (q.lastError().isValid())
+                *error = q.lastError();
+            else
+                header = h;
         }
+        q.finish();
+        db.close();
     }
     QSqlDatabase::removeDatabase(name);
     return header;
+}
+// A few of another program's table names, for a message: a file may hold
+// thousands, named anyhow.
+QString namesText(const QStringList &names)
+{
+    constexpr int Shown = 5;
+    constexpr int Longest = 40;
+    QStringList shown;
+    for (const QString &name : names.mid(0, Shown))
+        shown << name.simplified().left(Longest);
+    return shown.join(QStringLiteral(", "))
+        + (names.size() > Shown ? QStringLiteral(", ...") : QString());
 }
 } // namespace
 
@@ -364,12 +370,10 @@ bool ResultsStore::checkExisting(const QFileInfo &info, bool *current)
         ? header->version == 0
         : header->version > 0 && header->tables.contains(QLatin1String("sessions"));
     if (!foreign.isEmpty() || !ours)
-        return fail(
-            tr("%1 holds tables of another program (%2), not VRC Panel's results; it is "
-               "left as it is.")
-                .arg(shown,
-                     (foreign.isEmpty() ? header->tables : foreign).join(QStringLiteral(", "))),
-            QString());
+        return fail(tr("%1 holds tables of another program (%2), not VRC Panel's results; it is "
+                       "left as it is.")
+                        .arg(shown, namesText(foreign.isEmpty() ? header->tables : foreign)),
+                    QString());
     if (header->version > ResultsSchema::Version)
         return fail(newerVersion(path, header->version), QString());
     // A file shorter than its pages was cut short; while a log holds pages,
@@ -502,6 +506,36 @@ bool ResultsStore::startSession(VerificationSession &session)
     return true;
 }
 
+bool ResultsStore::insertNumbered(QSqlQuery &next, QSqlQuery &insert, const QString &session,
+                                  const std::function<QList<QVariant>(int)> &values, int *number,
+                                  const QString &cannot)
+{
+    Statements &st = *m_statements;
+    if (!st.begin.exec())
+        return failWith(cannot, st.begin.lastError());
+    QSqlError error;
+    next.bindValue(0, session);
+    if (next.exec() && next.next()) {
+        *number = next.value(0).toInt();
+        next.finish();
+        int i = 0;
+        for (const QVariant &v : values(*number))
+            insert.bindValue(i++, v);
+        if (!insert.exec())
+            error = insert.lastError();
+        else if (!st.commit.exec())
+            error = st.commit.lastError();
+    } else {
+        error = next.lastError();
+        next.finish();
+    }
+    if (error.isValid()) {
+        st.rollback.exec();
+        return failWith(cannot, error);
+    }
+    return true;
+}
+
 bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
 {
     const QString cannot = tr("The point cannot be recorded:");
@@ -509,33 +543,16 @@ bool ResultsStore::recordPoint(const QUuid &session, VerificationPoint &point)
         return false;
     if (!point.takenUtc.isValid())
         point.takenUtc = QDateTime::currentDateTimeUtc();
-    Statements &st = *m_statements;
-    if (!st.begin.exec())
-        return failWith(cannot, st.begin.lastError());
     const QString id = idText(session);
-    QSqlError error;
+    Statements &st = *m_statements;
     int number = 0;
-    st.nextNumber.bindValue(0, id);
-    if (st.nextNumber.exec() && st.nextNumber.next()) {
-        number = st.nextNumber.value(0).toInt();
-        st.nextNumber.finish();
+    const auto values = [&](int n) {
         VerificationPoint numbered = point;
-        numbered.number = number;
-        int i = 0;
-        for (const QVariant &v : pointValues(id, numbered))
-            st.insertPoint.bindValue(i++, v);
-        if (!st.insertPoint.exec())
-            error = st.insertPoint.lastError();
-        else if (!st.commit.exec())
-            error = st.commit.lastError();
-    } else {
-        error = st.nextNumber.lastError();
-        st.nextNumber.finish();
-    }
-    if (error.isValid()) {
-        st.rollback.exec();
-        return failWith(cannot, error);
-    }
+        numbered.number = n;
+        return pointValues(id, numbered);
+    };
+    if (!insertNumbered(st.nextNumber, st.insertPoint, id, values, &number, cannot))
+        return false;
     point.number = number;
     return true;
 }
@@ -582,29 +599,15 @@ bool ResultsStore::addEvent(const QUuid &session, SessionEvent &event)
             + ResultsSchema::EventColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
             + placeholders(int(ResultsSchema::EventColumns.size())) + QStringLiteral(")")))
         return failWith(cannot, insert.lastError());
-    Statements &st = *m_statements;
-    if (!st.begin.exec())
-        return failWith(cannot, st.begin.lastError());
-    next.addBindValue(id);
-    QSqlError error;
-    SessionEvent numbered = event;
-    if (next.exec() && next.next()) {
-        numbered.number = next.value(0).toInt();
-        next.finish();
-        for (const QVariant &v : eventValues(id, numbered))
-            insert.addBindValue(v);
-        if (!insert.exec())
-            error = insert.lastError();
-        else if (!st.commit.exec())
-            error = st.commit.lastError();
-    } else {
-        error = next.lastError();
-    }
-    if (error.isValid()) {
-        st.rollback.exec();
-        return failWith(cannot, error);
-    }
-    event = numbered;
+    int number = 0;
+    const auto values = [&](int n) {
+        SessionEvent numbered = event;
+        numbered.number = n;
+        return eventValues(id, numbered);
+    };
+    if (!insertNumbered(next, insert, id, values, &number, cannot))
+        return false;
+    event.number = number;
     return true;
 }
 

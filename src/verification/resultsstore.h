@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -186,6 +187,11 @@ private:
     bool writable(const QString &cannot);
     bool exec(const QString &sql, const QString &what);
     bool endSession(const QUuid &session, const char *state, const QDateTime &when);
+    // In one transaction: the next number of `session` that `next` gives,
+    // then `insert` with the values `values` makes for it.
+    bool insertNumbered(QSqlQuery &next, QSqlQuery &insert, const QString &session,
+                        const std::function<QList<QVariant>(int)> &values, int *number,
+                        const QString &cannot);
     // Runs `update` (which must change one row, else `notFound`) and queues
     // `kind` for the session in one transaction.
     bool updateAndQueue(QSqlQuery &update, const QString &cannot, const QString &notFound,
