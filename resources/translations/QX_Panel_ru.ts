@@ -1341,6 +1341,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Point %1 was not struck out: a point is struck out only with a reason.</source>
         <translation>Точка %1 не вычеркнута: точку вычёркивают только с указанием причины.</translation>
     </message>
+    <message>
+        <source>The verification of %1 (serial number %2) cannot be taken up here: %3.</source>
+        <translation>Сеанс поверки %1 (заводской номер %2) нельзя продолжить здесь: %3.</translation>
+    </message>
 </context>
 <context>
     <name>PointsTableModel</name>

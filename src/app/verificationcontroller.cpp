@@ -97,37 +97,32 @@ ResultsStore *VerificationController::store()
     return m_store.get();
 }
 
-void VerificationController::writeFailed(const ResultsStore &results)
+void VerificationController::writeFailed(const ResultsStore &results, bool readingKept)
 {
-    if (results.lastFailure() == ResultsStore::Failure::Busy)
+    if (readingKept && results.lastFailure() == ResultsStore::Failure::Busy)
         setHint(results.lastError() + u' ' + tr("Nothing was lost: press Enter to try again."),
                 true);
     else
         prompts().warning(m_window, tr("Verification"), results.lastError());
 }
 
-bool VerificationController::takeUp(const VerificationSession &open)
+bool VerificationController::takeUp(VerificationSession whole)
 {
     ResultsStore *results = store();
     if (!results)
         return false;
-    std::optional<VerificationSession> whole;
-    if (!results->loadSession(open.id, whole) || !whole) {
-        prompts().warning(m_window, tr("Verification"), results->lastError());
-        return false;
-    }
     SessionEvent resumed;
     resumed.kind = SessionEvent::Kind::Resumed;
     // The program and the computer, in no language: the record is read in either.
     resumed.detail = QStringLiteral("%1, %2")
                          .arg(QCoreApplication::applicationName(), QSysInfo::machineHostName())
                          .left(SessionEvent::MaxDetailLength);
-    if (!results->addEvent(whole->id, resumed)) {
+    if (!results->addEvent(whole.id, resumed)) {
         prompts().warning(m_window, tr("Verification"), results->lastError());
         return false;
     }
-    whole->events.append(resumed);
-    m_session = whole;
+    whole.events.append(resumed);
+    m_session = std::move(whole);
     return true;
 }
 
@@ -151,7 +146,10 @@ void VerificationController::offerOpenSession()
         bool held = false;
         if (!m_lock.take(results->path(), candidate.id, &why, &held)) {
             // Another window's session is its own: neither offered nor abandoned here.
-            elsewhere << tr("The verification of %1 (serial number %2) is open elsewhere: %3.")
+            elsewhere << (held ? tr("The verification of %1 (serial number %2) is open "
+                                    "elsewhere: %3.")
+                               : tr("The verification of %1 (serial number %2) cannot be taken "
+                                    "up here: %3."))
                              .arg(candidate.uutModel, candidate.uutSerial, why);
             continue;
         }
@@ -176,7 +174,7 @@ void VerificationController::offerOpenSession()
             = prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"));
         m_session.reset();
         if (goOn) {
-            if (!takeUp(*whole)) {
+            if (!takeUp(std::move(*whole))) {
                 m_lock.release();
                 m_points->setPoints({});
                 refresh();
@@ -425,14 +423,14 @@ void VerificationController::recordReading()
     // stops the step, so the record never says less than the points.
     if (m_session->isManual() && program) {
         if (!results->setMethod(m_session->id, point.programSlot, point.programName)) {
-            writeFailed(*results);
+            writeFailed(*results, true);
             return;
         }
         m_session->programSlot = point.programSlot;
         m_session->programName = point.programName;
     }
     if (!results->recordPoint(m_session->id, *recorded)) {
-        writeFailed(*results);
+        writeFailed(*results, true);
         return;
     }
     m_session->points.append(*recorded);

@@ -82,10 +82,11 @@ private:
     void setHint(const QString &text, bool warning);
     void endSession(bool finished);
     // Takes up a session left open by a run that ended, recording that it was.
-    bool takeUp(const VerificationSession &open);
-    // A write of the record failed: said at once, in the hint when it is
-    // worth pressing Enter again (the database was busy), else in a box.
-    void writeFailed(const ResultsStore &results);
+    bool takeUp(VerificationSession whole);
+    // A write of the record failed: said at once, in the hint when the
+    // reading is kept and the database was only busy (Enter tries again),
+    // else in a box.
+    void writeFailed(const ResultsStore &results, bool readingKept = false);
     void setSessionFieldsEditable(bool on);
     QString pointText(const PresentedPoint &point) const;
     QString problemsText(const QList<SessionProblem> &problems) const;

@@ -52,11 +52,6 @@ QString typedNumber(const QString &typed)
     return number.isEmpty() ? typedText(typed) : number;
 }
 
-QString sourceText(const VerificationPoint &p)
-{
-    return sourceName(p.source);
-}
-
 QString verdictText(const QList<VerificationPoint> &points)
 {
     switch (verdict(points)) {
@@ -136,7 +131,7 @@ QByteArray sessionCsv(const VerificationSession &s)
             p.struck ? yes : no,
             timeText(p.takenUtc),
             field(typedText(p.readingText)),
-            sourceText(p),
+            sourceName(p.source),
             p.source == PointSource::Program ? QString::number(p.programSlot) : QString(),
             p.source == PointSource::Program ? field(typedText(p.programName)) : QString(),
             timeText(p.struckUtc),

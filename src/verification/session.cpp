@@ -72,9 +72,9 @@ QString eventKindName(SessionEvent::Kind kind)
 {
     switch (kind) {
     case SessionEvent::Kind::Resumed:
-        break;
+        return QStringLiteral("resumed");
     }
-    return QStringLiteral("resumed");
+    return QString();
 }
 
 std::optional<SessionEvent::Kind> eventKindFromName(const QString &name)
