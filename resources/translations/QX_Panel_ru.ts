@@ -633,6 +633,14 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</source>
         <translation>Идёт обновление микропрограммы. Если прервать его, ЖВ останется в режиме обновления, пока его не обновят снова. Всё равно выйти?</translation>
     </message>
+    <message>
+        <source>Verification history</source>
+        <translation>Журнал поверок</translation>
+    </message>
+    <message>
+        <source>Nothing is recorded on this computer yet.</source>
+        <translation>На этом компьютере ещё ничего не записано.</translation>
+    </message>
 </context>
 <context>
     <name>MeasureResultsModel</name>

@@ -188,7 +188,7 @@ void HistoryDialog::showChosen()
 {
     const int row = chosenRow();
     std::optional<VerificationSession> session;
-    if (row >= 0 && !m_store->loadSession(m_sessions->summary(row).session.id, session))
+    if (row >= 0 && m_store && !m_store->loadSession(m_sessions->summary(row).session.id, session))
         prompts().warning(this, windowTitle(), m_store->lastError());
     const SessionVerdict verdict
         = row >= 0 ? m_sessions->summary(row).verdict : SessionVerdict::None;

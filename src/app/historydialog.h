@@ -30,7 +30,8 @@ class HistoryDialog : public QDialog
 
 public:
     // `russian`: reports in the interface's language write dates and decimals so.
-    // With a results server in `lab`: every bench's sessions, read away from the window.
+    // With a results server in `lab`: every bench's sessions, read away from the
+    // window; `store` is null where nothing was recorded on this bench yet.
     HistoryDialog(ResultsStore *store, bool russian, QWidget *parent = nullptr,
                   const LabReader::Access &lab = {});
 

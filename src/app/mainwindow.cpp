@@ -74,13 +74,19 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_verification, &VerificationController::sessionEnded, m_labSync, &LabSync::wake);
 
     connect(ui->action_history, &QAction::triggered, this, [this] {
-        if (ResultsStore *store = m_verification->store()) {
-            const QString server = LabSettings::connInfo(m_settings);
-            HistoryDialog dialog(store, m_language == Russian, this, {store->path(), server});
-            dialog.exec();
-            // A withdrawal made there waits in the outbox.
-            m_labSync->wake();
+        // Reading makes no database: without one, only the lab's sessions.
+        ResultsStore *store = m_verification->existingStore();
+        const QString server = LabSettings::connInfo(m_settings);
+        if (!store && server.isEmpty()) {
+            prompts().information(this, tr("Verification history"),
+                                  tr("Nothing is recorded on this computer yet."));
+            return;
         }
+        HistoryDialog dialog(store, m_language == Russian, this,
+                             {ResultsStore::defaultPath(), server});
+        dialog.exec();
+        // A withdrawal made there waits in the outbox.
+        m_labSync->wake();
     });
     connect(ui->action_resultsServer, &QAction::triggered, this, [this] {
         ResultsServerDialog dialog(m_settings, this);
@@ -437,13 +443,9 @@ bool MainWindow::mayQuit()
 
 void MainWindow::configureLabSync()
 {
+    // The pusher opens the bench's database itself, once there is one.
     const QString server = LabSettings::connInfo(m_settings);
-    ResultsStore *store = server.isEmpty() ? nullptr : m_verification->store();
-    if (!store) {
-        m_labSync->configure(QString(), QString());
-        return;
-    }
-    m_labSync->configure(store->path(), server);
+    m_labSync->configure(server.isEmpty() ? QString() : ResultsStore::defaultPath(), server);
 }
 
 bool MainWindow::event(QEvent *event)

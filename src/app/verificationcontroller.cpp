@@ -10,6 +10,7 @@
 #include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
 #include <QSettings>
@@ -97,6 +98,15 @@ ResultsStore *VerificationController::store()
     return m_store.get();
 }
 
+ResultsStore *VerificationController::existingStore()
+{
+    if (m_store)
+        return m_store.get();
+    // A link to a file that is gone counts as there: opening it says why it fails.
+    const QFileInfo database(ResultsStore::defaultPath());
+    return database.exists() || database.isSymLink() ? store() : nullptr;
+}
+
 void VerificationController::writeFailed(const ResultsStore &results, bool readingKept)
 {
     if (readingKept && results.lastFailure() == ResultsStore::Failure::Busy)
@@ -132,7 +142,7 @@ void VerificationController::offerOpenSession()
     if (m_openSessionOffered || m_session)
         return;
     m_openSessionOffered = true;
-    ResultsStore *results = store();
+    ResultsStore *results = existingStore();
     QList<VerificationSession> open;
     if (!results)
         return;
@@ -550,7 +560,7 @@ void VerificationController::offerLastValues()
     if (m_session && m_session->state == SessionState::Open)
         return;
     const QString serial = ui->uutSerialEdit->text().trimmed();
-    ResultsStore *results = serial.isEmpty() ? nullptr : store();
+    ResultsStore *results = serial.isEmpty() ? nullptr : existingStore();
     std::optional<VerificationSession> last;
     if (!results || !results->latestOfUut(serial, last) || !last)
         return;
@@ -575,7 +585,7 @@ void VerificationController::offerLastValues()
 void VerificationController::loadPrevious()
 {
     m_points->setPrevious({});
-    ResultsStore *results = m_session ? store() : nullptr;
+    ResultsStore *results = m_session ? existingStore() : nullptr;
     if (!results)
         return;
     if (const std::optional<VerificationSession> before

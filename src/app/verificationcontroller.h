@@ -45,9 +45,13 @@ public:
     // Sessions another window is recording are left to it.
     void offerOpenSession();
 
-    // Opened on first use, and tried again on the next use after it failed;
-    // nullptr when it cannot be opened (the user was told).
+    // Opened on first use (made where there is none yet), and tried again on
+    // the next use after it failed; nullptr when it cannot be opened (the
+    // user was told). For what records.
     ResultsStore *store();
+    // The same, but none is made where nothing was recorded yet (nullptr,
+    // and nothing said): for what only reads.
+    ResultsStore *existingStore();
     // How long the window waits for another program's lock on the database:
     // about a frame; a busy database is reported at once, the reading kept.
     static constexpr int BusyTimeoutMs = 20;

@@ -1,6 +1,7 @@
 #include "labsync/outboxpusher.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -28,6 +29,11 @@ void OutboxPusher::setCallClock(std::shared_ptr<LabCallClock> clock)
 bool OutboxPusher::openLocal()
 {
     if (m_local.isOpen())
+        return true;
+    // Nothing recorded yet: nothing to push, and no database made for it;
+    // looked for again at the next wake.
+    const QFileInfo database(m_resultsPath);
+    if (!database.exists() && !database.isSymLink())
         return true;
     // Only marks entries: a mark lost to a power cut is a repeated push.
     m_local.relaxCommits();
@@ -103,6 +109,11 @@ OutboxPusher::Outcome OutboxPusher::pushQueue()
             waitAfterFailure(m_server.lastError());
             return Outcome::Failed;
         }
+    }
+    if (!m_local.isOpen()) {
+        m_failures = 0;
+        report(LabSyncStatus::State::AllSent);
+        return Outcome::Empty;
     }
     QElapsedTimer sinceReport;
     while (!m_stopping) {

@@ -332,6 +332,21 @@ private slots:
         QCOMPARE(open.size(), 2);
     }
 
+    // Starting the window and reading its history make no database: only
+    // the first session does.
+    void readingMakesNoDatabase()
+    {
+        Window w(1, Window::SourceTexts);
+        QTest::qWait(50); // the first frame, and what follows it
+        w.window.verification()->offerOpenSession();
+        w.ui()->action_history->trigger();
+        QCOMPARE(w.rig.prompts.shown.size(), 1);
+        QCOMPARE(w.rig.prompts.shown.first().kind, QStringLiteral("information"));
+        QVERIFY(!QFileInfo::exists(ResultsStore::defaultPath()));
+        QVERIFY(startSession(w));
+        QVERIFY(QFileInfo::exists(ResultsStore::defaultPath()));
+    }
+
     // A damaged database is named at start and left as it is; a database that
     // could not be made at start (a full disk) is tried again when the
     // operator starts a session.
