@@ -1353,6 +1353,22 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>The verification of %1 (serial number %2) cannot be taken up here: %3.</source>
         <translation>Сеанс поверки %1 (заводской номер %2) нельзя продолжить здесь: %3.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more open elsewhere.</source>
+        <translation>
+            <numerusform>Ещё %n открыт в другом окне.</numerusform>
+            <numerusform>Ещё %n открыты в другом окне.</numerusform>
+            <numerusform>Ещё %n открыты в другом окне.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more unfinished session(s) are offered at the next start.</source>
+        <translation>
+            <numerusform>Ещё %n незавершённый сеанс будет предложен при следующем запуске.</numerusform>
+            <numerusform>Ещё %n незавершённых сеанса будут предложены при следующем запуске.</numerusform>
+            <numerusform>Ещё %n незавершённых сеансов будут предложены при следующем запуске.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>PointsTableModel</name>

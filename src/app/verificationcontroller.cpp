@@ -150,68 +150,85 @@ void VerificationController::offerOpenSession()
         prompts().warning(m_window, tr("Verification"), results->lastError());
         return;
     }
-    QStringList elsewhere;
+    // One question at a start, and one line for the rest: however many
+    // sessions a database holds open, the operator answers once.
+    QStringList notes;
+    int heldElsewhere = 0;
+    int waiting = 0;
+    bool offered = false;
     for (const VerificationSession &candidate : std::as_const(open)) {
+        if (offered) {
+            ++waiting;
+            continue;
+        }
         QString why;
         bool held = false;
         if (!m_lock.take(results->path(), candidate.id, &why, &held)) {
             // Another window's session is its own: neither offered nor abandoned here.
-            elsewhere << (held ? tr("The verification of %1 (serial number %2) is open "
+            if (heldElsewhere++ == 0)
+                notes << (held ? tr("The verification of %1 (serial number %2) is open "
                                     "elsewhere: %3.")
                                : tr("The verification of %1 (serial number %2) cannot be taken "
                                     "up here: %3."))
                              .arg(candidate.uutModel, candidate.uutSerial, why);
             continue;
         }
-        std::optional<VerificationSession> whole;
-        if (!results->loadSession(candidate.id, whole) || !whole) {
-            m_lock.release();
-            prompts().warning(m_window, tr("Verification"), results->lastError());
+        offered = true;
+        if (offerToTakeUp(*results, candidate.id))
             return;
-        }
-        const int count = int(whole->points.size());
-        const QString what
-            = tr("A verification of %1 (serial number %2), started %3, was not "
-                 "finished. It holds %n point(s).",
-                 nullptr, count)
-                  .arg(whole->uutModel, whole->uutSerial, utcText(whole->startedUtc));
-        // Shown behind the question, as it stands.
-        m_session = whole;
-        m_points->setPoints(whole->points);
-        showSessionFields();
-        ui->tabs->setCurrentWidget(ui->verifyPage);
-        const bool goOn
-            = prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"));
-        m_session.reset();
-        if (goOn) {
-            if (!takeUp(std::move(*whole))) {
-                m_lock.release();
-                m_points->setPoints({});
-                refresh();
-                return;
-            }
-            m_points->setPoints(m_session->points);
-            loadPrevious();
-            showSessionFields();
-            setHint(tr("The session goes on where it was left."), false);
-            refresh();
-            return;
-        }
-        if (prompts().confirm(m_window, tr("Verification"),
-                              tr("Abandon it? It stays in the results with its points, marked "
-                                 "abandoned, and is never reported as a verification."))) {
-            m_session = whole;
-            endSession(false);
-            continue;
-        }
-        // Kept open for a later start.
-        m_lock.release();
-        m_points->setPoints({});
-        refresh();
     }
-    if (!elsewhere.isEmpty())
-        setHint(elsewhere.join(u' ') + u' ' + tr("A session of your own can still be started."),
-                false);
+    if (heldElsewhere > 1)
+        notes << tr("%n more open elsewhere.", nullptr, heldElsewhere - 1);
+    if (waiting > 0)
+        notes << tr("%n more unfinished session(s) are offered at the next start.", nullptr,
+                    waiting);
+    if (heldElsewhere > 0)
+        notes << tr("A session of your own can still be started.");
+    if (!notes.isEmpty())
+        setHint(notes.join(u' '), false);
+}
+
+bool VerificationController::offerToTakeUp(ResultsStore &results, const QUuid &id)
+{
+    std::optional<VerificationSession> whole;
+    if (!results.loadSession(id, whole) || !whole) {
+        m_lock.release();
+        prompts().warning(m_window, tr("Verification"), results.lastError());
+        return false;
+    }
+    const QString what = tr("A verification of %1 (serial number %2), started %3, was not "
+                            "finished. It holds %n point(s).",
+                            nullptr, int(whole->points.size()))
+                             .arg(whole->uutModel, whole->uutSerial, utcText(whole->startedUtc));
+    // Shown behind the question, as it stands.
+    m_session = whole;
+    m_points->setPoints(whole->points);
+    showSessionFields();
+    ui->tabs->setCurrentWidget(ui->verifyPage);
+    const bool goOn
+        = prompts().question(m_window, tr("Verification"), what + u'\n' + tr("Continue it?"));
+    m_session.reset();
+    if (goOn && takeUp(std::move(*whole))) {
+        m_points->setPoints(m_session->points);
+        loadPrevious();
+        showSessionFields();
+        setHint(tr("The session goes on where it was left."), false);
+        refresh();
+        return true;
+    }
+    if (!goOn
+        && prompts().confirm(m_window, tr("Verification"),
+                             tr("Abandon it? It stays in the results with its points, marked "
+                                "abandoned, and is never reported as a verification."))) {
+        m_session = whole;
+        endSession(false);
+        return false;
+    }
+    // Kept open for a later start.
+    m_lock.release();
+    m_points->setPoints({});
+    refresh();
+    return false;
 }
 
 void VerificationController::onConnected()

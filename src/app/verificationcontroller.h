@@ -85,6 +85,9 @@ private:
     void showVerdict();
     void setHint(const QString &text, bool warning);
     void endSession(bool finished);
+    // Asks whether to go on with the open session `id`, whose lock this
+    // window holds, or to abandon it; true when it was taken up.
+    bool offerToTakeUp(ResultsStore &results, const QUuid &id);
     // Takes up a session left open by a run that ended, recording that it was.
     bool takeUp(VerificationSession whole);
     // A write of the record failed: said at once, in the hint when the
