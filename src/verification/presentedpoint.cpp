@@ -6,23 +6,56 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace St = Protocol::Status;
 
 namespace {
 constexpr int ProgramsPerPage = 3;
 constexpr int LastProgramPage = 4;
 
+// START's walk through a program: each non-zero resistance of a step in
+// order, then the next step that has a voltage or resistances; the first
+// empty step ends it.
+void placeInRun(const unsigned char *record, PresentedPoint &p)
+{
+    for (int step = 0; step < RecordLayout::MaxVoltages; ++step) {
+        const int count
+            = std::min<int>(recordResistanceCount(record, step), RecordLayout::MaxResistances);
+        if (step > 0 && recordVoltage(record, step) == 0 && count == 0)
+            break;
+        for (int entry = 0; entry < count; ++entry) {
+            if (recordResistance(record, step, entry) == 0)
+                continue;
+            ++p.count;
+            if (step == p.step && entry == p.entry)
+                p.position = p.count;
+        }
+    }
+}
+
+// The program chosen on a program page: its slot (1 to 10), or 0 where the
+// report names none that exists.
+int chosenSlot(const unsigned char *report)
+{
+    const int page = report[St::Page];
+    const int place = report[St::ProgramSlot];
+    const int slot = ProgramsPerPage * (page - 1) + place;
+    if (page < 1 || page > LastProgramPage || place < 1 || place > ProgramsPerPage
+        || slot > ImageLayout::ProgramSlots)
+        return 0;
+    return slot;
+}
+
 std::optional<PresentedPoint> programPoint(const unsigned char *report, const unsigned char *image)
 {
     if (report[St::ProgramPhase] != St::ProgramResistanceApplied)
         return std::nullopt;
-    const int page = report[St::Page];
-    const int slot = ProgramsPerPage * (page - 1) + report[St::ProgramSlot];
+    const int slot = chosenSlot(report);
     const int step = report[St::StepIndex];
     const int entry = report[St::ResistanceIndex];
     // The indexes come from the instrument: outside the record there is no point.
-    if (page < 1 || page > LastProgramPage || slot > ImageLayout::ProgramSlots
-        || step >= RecordLayout::MaxVoltages || entry >= RecordLayout::MaxResistances)
+    if (slot == 0 || step >= RecordLayout::MaxVoltages || entry >= RecordLayout::MaxResistances)
         return std::nullopt;
     const unsigned char *record = programRecord(image, slot - 1);
     const std::int32_t nominal = recordResistance(record, step, entry);
@@ -37,6 +70,7 @@ std::optional<PresentedPoint> programPoint(const unsigned char *report, const un
     if (const int voltage = recordVoltage(record, step))
         p.voltageV = voltage;
     p.nominal10k = nominal;
+    placeInRun(record, p);
     return p;
 }
 
@@ -71,6 +105,11 @@ std::optional<qint64> entryNominal(quint32 number, int unitCode)
     return value;
 }
 
+bool numberTyped(const unsigned char *report)
+{
+    return (qFromLittleEndian<quint32>(report + St::DisplayNumber) >> 26 & 0x3) != 0;
+}
+
 std::optional<PresentedPoint> entryPoint(const unsigned char *report)
 {
     if (!(report[St::EntryFlags] & St::AlertFlag))
@@ -96,4 +135,56 @@ std::optional<PresentedPoint> presentedPoint(const unsigned char *report,
     if (report[St::Page] == 0)
         return entryPoint(report);
     return std::nullopt;
+}
+
+InstrumentWait instrumentWait(const unsigned char *report, const unsigned char *image)
+{
+    InstrumentWait wait;
+    const int page = report[St::Page];
+    if (report[St::Mode] != St::WorkingMode || page > LastProgramPage)
+        return wait;
+    if (page == 0) {
+        if (entryPoint(report))
+            wait.kind = InstrumentWait::Reading;
+        else if (report[St::EntryFlags] & St::AlertFlag)
+            wait.kind = InstrumentWait::Unusable;
+        else
+            wait.kind
+                = numberTyped(report) ? InstrumentWait::ApplyValue : InstrumentWait::TypeValue;
+        return wait;
+    }
+    if (report[St::ProgramSlot] == 0) {
+        wait.kind = InstrumentWait::ChooseProgram;
+        return wait;
+    }
+    const int slot = chosenSlot(report);
+    wait.kind = InstrumentWait::Unusable;
+    if (slot == 0)
+        return wait;
+    const unsigned char *record = programRecord(image, slot - 1);
+    wait.programSlot = slot;
+    wait.programName = recordName(record);
+    const int step = report[St::StepIndex];
+    switch (report[St::ProgramPhase]) {
+    case St::ProgramNamed:
+    case St::ProgramVoltageShown:
+        if (step >= RecordLayout::MaxVoltages)
+            break;
+        if (const int voltage = recordVoltage(record, step))
+            wait.voltageV = voltage;
+        wait.kind = wait.voltageV || recordResistance(record, step, 0) != 0
+            ? InstrumentWait::StartAtVoltage
+            : InstrumentWait::ProgramUndefined;
+        break;
+    case St::ProgramResistanceApplied:
+        if (programPoint(report, image))
+            wait.kind = InstrumentWait::Reading;
+        break;
+    case St::ProgramFinished:
+        wait.kind = InstrumentWait::ProgramFinished;
+        break;
+    default:
+        break;
+    }
+    return wait;
 }

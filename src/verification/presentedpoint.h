@@ -19,6 +19,10 @@ struct PresentedPoint
     int entry = -1; // 0 to 58
     std::optional<int> voltageV; // the step's voltage; none when it names none
     qint64 nominal10k = 0; // the resistance presented, in 10 kOhm
+    // A program's point as START reaches it: the `position`-th of the `count`
+    // resistances of its run (both 0 where the run does not reach it).
+    int position = 0;
+    int count = 0;
 
     // The same point of the same program, or the same applied entry: a
     // reading begun on one point is attached to it only while this holds.
@@ -38,3 +42,28 @@ struct PresentedPoint
 // Indexes outside the record and empty resistances give none.
 std::optional<PresentedPoint> presentedPoint(const unsigned char *report,
                                              const unsigned char *image);
+
+// What the instrument waits for, read from the same report: the operator's
+// next step.
+struct InstrumentWait
+{
+    enum Kind {
+        NotWorking, // not in its working mode, or on its recording page
+        ChooseProgram, // a program page with no program chosen
+        ProgramUndefined, // the chosen program was never written
+        StartAtVoltage, // a program shows its step's voltage: START applies a resistance
+        Reading, // a resistance is presented: the UUT's reading is awaited
+        ProgramFinished, // the program shows END: START runs it again
+        ApplyValue, // a value typed on the entry page, not yet applied
+        TypeValue, // the entry page with nothing typed
+        Unusable, // a value is applied that is no whole number of 10 kOhm, or
+                  // a program's place outside its record
+    };
+
+    Kind kind = NotWorking;
+    int programSlot = 0; // a program's kinds
+    QString programName;
+    std::optional<int> voltageV; // StartAtVoltage: the step's voltage
+};
+
+InstrumentWait instrumentWait(const unsigned char *report, const unsigned char *image);

@@ -169,6 +169,11 @@ private slots:
         QCOMPARE(p->voltageV, std::nullopt);
         QCOMPARE(p->nominal10k, qint64(100000));
         QVERIFY(*at(Report(2, 2, applied, 0, 0)) != *at(Report(2, 2, applied, 0, 1)));
+        // Numbered as START walks the program: 100, 200, then 100000 of the next step.
+        for (const auto &[step, entry, position] : {std::tuple {0, 0, 1}, {0, 1, 2}, {1, 0, 3}}) {
+            QCOMPARE(at(Report(2, 2, applied, step, entry))->position, position);
+            QCOMPARE(at(Report(2, 2, applied, step, entry))->count, 3);
+        }
 
         // Nothing applied, nothing there, or indexes outside the record.
         QVERIFY(!at(Report(2, 2, St::ProgramVoltageShown, 0, 0)));
@@ -192,6 +197,36 @@ private slots:
         QVERIFY(!at(Report(displayNumber(12, 2), 0, false))); // typed, not applied
         QVERIFY(!at(Report(displayNumber(0, 1), 0, true)));
         QVERIFY(!at(Report(displayNumber(12, 2), 4, true)));
+    }
+
+    // What the operator is to do next, for each state a report can show.
+    void instrumentWaitFromReports()
+    {
+        CalibratorSettings image = imageWithProgram();
+        const auto wait = [&](const Report &r) {
+            return instrumentWait(r.b, image.data());
+        };
+        using W = InstrumentWait;
+        QCOMPARE(wait(Report(2, 2, St::ProgramNamed, 0, 0)).kind, W::StartAtVoltage);
+        QCOMPARE(wait(Report(2, 2, St::ProgramNamed, 0, 0)).voltageV, std::optional<int>(100));
+        QCOMPARE(wait(Report(2, 2, St::ProgramNamed, 0, 0)).programSlot, 5);
+        QCOMPARE(wait(Report(2, 2, St::ProgramVoltageShown, 1, 0)).voltageV, std::nullopt);
+        QCOMPARE(wait(Report(2, 2, St::ProgramVoltageShown, 1, 0)).kind, W::StartAtVoltage);
+        QCOMPARE(wait(Report(2, 2, St::ProgramVoltageShown, 2, 0)).kind, W::ProgramUndefined);
+        QCOMPARE(wait(Report(2, 2, St::ProgramResistanceApplied, 0, 1)).kind, W::Reading);
+        QCOMPARE(wait(Report(2, 2, St::ProgramResistanceApplied, 0, 2)).kind, W::Unusable);
+        QCOMPARE(wait(Report(2, 2, St::ProgramFinished, 0, 0)).kind, W::ProgramFinished);
+        QCOMPARE(wait(Report(2, 0, 0, 0, 0)).kind, W::ChooseProgram);
+        QCOMPARE(wait(Report(4, 2, St::ProgramNamed, 0, 0)).kind, W::Unusable); // P11
+        QCOMPARE(wait(Report(St::RecordPage, 0, 0, 0, 0)).kind, W::NotWorking);
+        Report idle(2, 2, St::ProgramNamed, 0, 0);
+        idle.b[St::Mode] = St::IdleMode;
+        QCOMPARE(wait(idle).kind, W::NotWorking);
+        // The entry page: nothing typed, typed but not applied, applied.
+        QCOMPARE(wait(Report(0, 0, false)).kind, W::TypeValue);
+        QCOMPARE(wait(Report(displayNumber(12, 2), 0, false)).kind, W::ApplyValue);
+        QCOMPARE(wait(Report(displayNumber(12, 2), 0, true)).kind, W::Reading);
+        QCOMPARE(wait(Report(displayNumber(15, 2), 3, true)).kind, W::Unusable);
     }
 
     // The instrument model stepping through a stored program: each applied

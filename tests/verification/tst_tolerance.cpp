@@ -1,5 +1,6 @@
 #include "testmain.h"
 #include "verification/pointtext.h"
+#include "verification/readingcheck.h"
 #include "verification/tolerance.h"
 
 #include <QTest>
@@ -181,6 +182,42 @@ private slots:
         const Tolerance::Result r = evaluated();
         QVERIFY(!r.valid);
         QVERIFY(!r.pass);
+    }
+
+    // A reading refused for its cause, and one far enough from its nominal
+    // to be asked about, across units.
+    void readingChecks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("unitPower");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<bool>("far"); // from 1 MOhm
+
+        using P = ReadingCheck::Problem;
+        QTest::newRow("kOhm slip") << "1.02" << 3 << int(P::None) << true;
+        QTest::newRow("at nominal") << "1.02" << 6 << int(P::None) << false;
+        QTest::newRow("ten times") << "10" << 6 << int(P::None) << false;
+        QTest::newRow("over ten times") << "10.01" << 6 << int(P::None) << true;
+        QTest::newRow("a tenth") << "100" << 3 << int(P::None) << false;
+        QTest::newRow("under a tenth") << "99.9" << 3 << int(P::None) << true;
+        QTest::newRow("10 000 TOhm") << "10000" << 12 << int(P::None) << true;
+        QTest::newRow("above 10 000 TOhm") << "10000.01" << 12 << int(P::TooLarge) << false;
+        QTest::newRow("too many digits") << "1234567890123456" << 6 << int(P::TooLong) << false;
+        QTest::newRow("long with a comma")
+            << "1,00000000000000000" << 6 << int(P::TooLong) << false;
+        QTest::newRow("long words") << "one megaohm and a bit" << 6 << int(P::NotANumber) << false;
+        QTest::newRow("zero") << "0" << 6 << int(P::NotANumber) << false;
+        QTest::newRow("sign") << "-1" << 6 << int(P::NotANumber) << false;
+    }
+
+    void readingChecks()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, unitPower);
+        QFETCH(int, problem);
+        QFETCH(bool, far);
+        QCOMPARE(int(ReadingCheck::problem(text, unitPower)), problem);
+        QCOMPARE(ReadingCheck::farFromNominal(text, unitPower, 100), far);
     }
 
     void readingInOhms()
