@@ -76,7 +76,7 @@
         <translation>UUT reading</translation>
     </message>
     <message>
-        <source>Затем START</source>
+        <source>Затем ПУСК</source>
         <translation>Then START</translation>
     </message>
     <message>
@@ -665,6 +665,14 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
     <message>
         <source>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</source>
         <translation>A firmware update is running. Stopping it leaves the VRC in its update mode until it is updated again. Quit anyway?</translation>
+    </message>
+    <message>
+        <source>ПУСК</source>
+        <translation>START</translation>
+    </message>
+    <message>
+        <source>СТОП</source>
+        <translation>STOP</translation>
     </message>
 </context>
 <context>

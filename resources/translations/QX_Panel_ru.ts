@@ -1218,10 +1218,6 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Сеанс нельзя начать:</translation>
     </message>
     <message>
-        <source>The VRC presents no resistance now: the reading was not recorded.</source>
-        <translation>ЖВ сейчас не воспроизводит сопротивление: показание не записано.</translation>
-    </message>
-    <message>
         <source>The VRC moved on to another point while the reading was typed, so it was not recorded. Check the reading against the point shown now and type it again.</source>
         <translation>Пока вводилось показание, ЖВ перешёл к другой точке, поэтому оно не записано. Сверьте показание с точкой, показанной сейчас, и введите его снова.</translation>
     </message>
@@ -1280,14 +1276,6 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>no voltage</source>
         <translation>без напряжения</translation>
-    </message>
-    <message>
-        <source>Program P%1 &quot;%2&quot;, step %3: %4, %5.</source>
-        <translation>Программа P%1 «%2», шаг %3: %4, %5.</translation>
-    </message>
-    <message>
-        <source>Points are taken while the VRC is in its working mode and presents a resistance: run a program, or apply a value on the resistance entry page.</source>
-        <translation>Точки снимаются, пока ЖВ в рабочем режиме воспроизводит сопротивление: запустите программу или установите значение на странице ввода сопротивления.</translation>
     </message>
     <message>
         <source>No points yet.</source>
@@ -1369,13 +1357,97 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
             <numerusform>Ещё %n незавершённых сеансов будут предложены при следующем запуске.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The reading was not recorded: the VRC presents no resistance now.</source>
+        <translation>Показание не записано: ЖВ сейчас не воспроизводит сопротивление.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has more digits than a reading holds (%2 characters at most): type it with fewer.</source>
+        <translation>В «%1» больше цифр, чем вмещает показание (не более %2 знаков): введите его короче.</translation>
+    </message>
+    <message>
+        <source>%1 %2 is above 10 000 TOhm, beyond any UUT's range: check the reading and its unit.</source>
+        <translation>%1 %2 больше 10 000 ТОм, за пределами диапазона любого СИ: проверьте показание и его единицу.</translation>
+    </message>
+    <message>
+        <source>The reading %1 %2 differs from the nominal %3 by more than a factor of 10. Check its unit. Record it as %1 %2?</source>
+        <translation>Показание %1 %2 отличается от номинала %3 более чем в 10 раз. Проверьте единицу. Записать его как %1 %2?</translation>
+    </message>
+    <message>
+        <source>Not recorded: check the reading and its unit.</source>
+        <translation>Не записано: проверьте показание и его единицу.</translation>
+    </message>
+    <message>
+        <source>Kept as the session started: finish or abandon the session to change it.</source>
+        <translation>Сохраняется таким, как при начале сеанса: чтобы изменить, завершите или прервите сеанс.</translation>
+    </message>
+    <message>
+        <source>program P%1 &quot;%2&quot;</source>
+        <translation>программа P%1 «%2»</translation>
+    </message>
+    <message>
+        <source>Point %1 of %2: %3, %4 (%5).</source>
+        <translation>Точка %1 из %2: %3, %4 (%5).</translation>
+    </message>
+    <message>
+        <source>A point of program P%1 &quot;%2&quot;: %3, %4.</source>
+        <translation>Точка программы P%1 «%2»: %3, %4.</translation>
+    </message>
+    <message>
+        <source>The VRC is not in its working mode: choose a program or the resistance entry on its panel (the Manual page).</source>
+        <translation>ЖВ не в рабочем режиме: выберите программу или ввод сопротивления на его панели (вкладка «Ручной»).</translation>
+    </message>
+    <message>
+        <source>Choose a program on the VRC and press START.</source>
+        <translation>Выберите программу на ЖВ и нажмите ПУСК.</translation>
+    </message>
+    <message>
+        <source>Program P%1 is empty: choose another, or write it on the Programming page.</source>
+        <translation>Программа P%1 пуста: выберите другую или запишите её на вкладке «Программирование».</translation>
+    </message>
+    <message>
+        <source>The VRC waits for START: set the UUT to %1 V, then press START to apply the next resistance of P%2.</source>
+        <translation>ЖВ ждёт ПУСК: установите на СИ %1 В, затем нажмите ПУСК, чтобы подать следующее сопротивление P%2.</translation>
+    </message>
+    <message>
+        <source>The VRC waits for START: press START to apply the next resistance of P%1.</source>
+        <translation>ЖВ ждёт ПУСК: нажмите ПУСК, чтобы подать следующее сопротивление P%1.</translation>
+    </message>
+    <message>
+        <source>Start a session to record the UUT's readings.</source>
+        <translation>Начните сеанс, чтобы записывать показания СИ.</translation>
+    </message>
+    <message>
+        <source>Type the UUT's reading and press Enter; START follows.</source>
+        <translation>Введите показание СИ и нажмите Enter; затем ПУСК.</translation>
+    </message>
+    <message>
+        <source>Type the UUT's reading and press Enter.</source>
+        <translation>Введите показание СИ и нажмите Enter.</translation>
+    </message>
+    <message>
+        <source>Program P%1 is at its END: press START to run it again, or STOP to leave it.</source>
+        <translation>Программа P%1 дошла до конца (END): нажмите ПУСК, чтобы пройти её снова, или СТОП, чтобы выйти.</translation>
+    </message>
+    <message>
+        <source>A value is typed on the VRC but not applied: press START to apply it.</source>
+        <translation>На ЖВ набрано значение, но не установлено: нажмите ПУСК, чтобы установить его.</translation>
+    </message>
+    <message>
+        <source>Type a resistance on the VRC and press START, or choose a program.</source>
+        <translation>Наберите сопротивление на ЖВ и нажмите ПУСК или выберите программу.</translation>
+    </message>
+    <message>
+        <source>What the VRC presents cannot be taken as a point: apply a whole number of 10 kOhm, or run a program.</source>
+        <translation>То, что воспроизводит ЖВ, нельзя взять как точку: установите целое число по 10 кОм или запустите программу.</translation>
+    </message>
+    <message>
+        <source>No point is presented.</source>
+        <translation>Точка не воспроизводится.</translation>
+    </message>
 </context>
 <context>
     <name>PointsTableModel</name>
-    <message>
-        <source>Before, %</source>
-        <translation>Ранее, %</translation>
-    </message>
     <message>
         <source>kOhm</source>
         <translation>кОм</translation>
@@ -1435,6 +1507,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>Result</source>
         <translation>Итог</translation>
+    </message>
+    <message>
+        <source>Previous, %</source>
+        <translation>Ранее, %</translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabBar>
@@ -67,9 +68,16 @@ MainWindow::MainWindow(QWidget *parent)
     m_labStatus->hide();
     statusBar()->addPermanentWidget(m_labStatus);
     connect(m_labSync, &LabSync::statusChanged, this, [this](const LabSyncStatus &status) {
-        m_labStatus->setText(LabSyncText::line(status));
-        m_labStatus->setToolTip(LabSyncText::details(status));
-        m_labStatus->setVisible(status.state != LabSyncStatus::State::Off);
+        m_labStatusText = [this, status] {
+            m_labStatus->setText(LabSyncText::line(status));
+            m_labStatus->setToolTip(LabSyncText::details(status));
+            m_labStatus->setVisible(status.state != LabSyncStatus::State::Off);
+        };
+        m_labStatusText();
+    });
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message.isEmpty())
+            m_statusText = nullptr; // cleared, or timed out
     });
     connect(m_verification, &VerificationController::sessionEnded, m_labSync, &LabSync::wake);
 
@@ -273,14 +281,21 @@ void MainWindow::updateAccessHint()
 {
     const bool blocked = !m_calibratorConnected && m_inaccessibleCount && m_inaccessibleCount() > 0;
     if (blocked) {
-        statusBar()->showMessage(
-            tr("A VRC seems to be attached but cannot be opened: this user may lack the "
-               "permission. See \"Device permissions\" in the README."));
+        showStatus([] {
+            return tr("A VRC seems to be attached but cannot be opened: this user may lack the "
+                      "permission. See \"Device permissions\" in the README.");
+        });
     } else if (m_accessHintShown) {
         // Only its own message: the bar may be telling something else.
         statusBar()->clearMessage();
     }
     m_accessHintShown = blocked;
+}
+
+void MainWindow::showStatus(std::function<QString()> text)
+{
+    statusBar()->showMessage(text());
+    m_statusText = std::move(text);
 }
 
 void MainWindow::verifyFirmwareUpdate()
@@ -293,7 +308,7 @@ void MainWindow::verifyFirmwareUpdate()
         return;
     const auto running = std::uint32_t(m_calibrator->firmwareVersion());
     if (running == *expected) {
-        statusBar()->showMessage(tr("Firmware %1 is running").arg(versionText(running)));
+        showStatus([running] { return tr("Firmware %1 is running").arg(versionText(running)); });
         return;
     }
     prompts().warning(this, tr("Firmware update"),
@@ -335,9 +350,10 @@ void MainWindow::onCalibratorConnected()
     if (!m_calibrator->isUpdateMode())
         verifyFirmwareUpdate();
     else
-        statusBar()->showMessage(
-            tr("The VRC is in its firmware update mode: its settings, backups and service "
-               "functions are unavailable until it runs its firmware again."));
+        showStatus([] {
+            return tr("The VRC is in its firmware update mode: its settings, backups and "
+                      "service functions are unavailable until it runs its firmware again.");
+        });
     startPolling();
     // The dialog offers itself to an instrument waiting in its update mode;
     // made now, it missed the signal, which reaches it after these slots.
@@ -502,6 +518,11 @@ void MainWindow::applyLanguage(Language language)
                                                      : QStringLiteral(":/Lang/QX_Panel_en.qm"));
         applyQtCatalogue(language);
     }
+    // Dates and times follow the interface's language, not the system's; the
+    // system's own conventions where it speaks the same language.
+    const QLocale::Language spoken = language == Russian ? QLocale::Russian : QLocale::English;
+    QLocale::setDefault(QLocale::system().language() == spoken ? QLocale::system()
+                                                               : QLocale(spoken));
     retranslateFaces();
     emit setResAddToolTip(tr("To add additional tested resistance in the program."));
     emit setResRemoveToolTip(tr("To remove the given resistance from the program."));
@@ -510,6 +531,10 @@ void MainWindow::applyLanguage(Language language)
     ui->retranslateUi(this);
     ui->snLineEdit->setText(serial);
     m_verification->retranslate();
+    if (m_statusText)
+        statusBar()->showMessage(m_statusText());
+    if (m_labStatusText)
+        m_labStatusText();
     // The form names the pages, but the first two tabs are named by their
     // place: the front panel moves between them.
     ui->tabs->setTabText(ManualPage, tr("Manual"));

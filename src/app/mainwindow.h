@@ -194,6 +194,8 @@ private:
     void onImageTransferStarted();
     void onImageTransferFinished();
     void updateAccessHint();
+    // A message of the status bar, made again when the language changes.
+    void showStatus(std::function<QString()> text);
     // After a firmware transfer, whether the instrument came back running the
     // version of the file.
     void verifyFirmwareUpdate();
@@ -251,6 +253,8 @@ private:
     VerificationController *m_verification = nullptr;
     LabSync *m_labSync = nullptr;
     QLabel *m_labStatus = nullptr;
+    std::function<void()> m_labStatusText;
+    std::function<QString()> m_statusText;
     bool m_firstPaintSeen = false;
 
     // Guards the tab handler against the tab changes it makes itself.

@@ -145,7 +145,7 @@ QVariant PointsTableModel::headerData(int section, Qt::Orientation orientation, 
     case Decision:
         return tr("Result");
     case Previous:
-        return tr("Before, %");
+        return tr("Previous, %");
     default:
         return {};
     }

@@ -1,18 +1,24 @@
 #include "app/verificationcontroller.h"
 
 #include "app/pointstablemodel.h"
+#include "app/singlelineinput.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "device/devicetype.h"
 #include "device/protocol.h"
 #include "device/qcalibrator.h"
 #include "ui_mainwindow.h"
+#include "verification/pointtext.h"
 #include "verification/previoussession.h"
+#include "verification/readingcheck.h"
 #include "verification/resultsstore.h"
+#include "verification/tolerance.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLocale>
+#include <QPalette>
 #include <QSettings>
 #include <QSysInfo>
 
@@ -24,6 +30,11 @@ constexpr int MaxReasonLength = 500;
 int unitPowerAt(int index)
 {
     return 3 + 3 * qBound(0, index, 3);
+}
+
+int unitIndexOf(int unitPower)
+{
+    return qBound(0, (unitPower - 3) / 3, 3);
 }
 
 QString utcText(const QDateTime &utc)
@@ -56,13 +67,27 @@ VerificationController::VerificationController(Ui::MainWindow *form, QWidget *wi
     connect(ui->readingEdit, &QLineEdit::textEdited, this,
             &VerificationController::onReadingEdited);
     connect(ui->readingEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.isEmpty())
+        if (text.isEmpty()) {
             m_readingBegun = false;
+            followNominalUnit();
+        }
     });
+    connect(ui->readingUnitBox, &QComboBox::activated, this, [this] {
+        // Chosen by hand: kept for this point.
+        m_unitPoint = m_presented;
+    });
+    connect(ui->startKeyBtn, &QPushButton::clicked, this, &VerificationController::pressStart);
+    connect(ui->stopKeyBtn, &QPushButton::clicked, this, &VerificationController::pressStop);
+    for (QLineEdit *edit : {ui->uutModelEdit, ui->uutSerialEdit, ui->customerEdit, ui->operatorEdit,
+                            ui->temperatureEdit, ui->humidityEdit, ui->tolerancePercentEdit,
+                            ui->toleranceDigitsEdit, ui->uncertaintyEdit, ui->readingEdit})
+        SingleLineInput::apply(edit);
     connect(ui->uutSerialEdit, &QLineEdit::editingFinished, this,
             &VerificationController::offerLastValues);
     connect(ui->advanceCheck, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.setValue(QString::fromLatin1(SettingsKeys::AdvanceAfterReading), on);
+        if (ui->pointsView->model() == m_points)
+            showPresentedPoint();
     });
     // The form starts as a page without a session; the texts come when the
     // page is shown or the link changes, not before the first frame.
@@ -91,7 +116,7 @@ ResultsStore *VerificationController::store()
         prompts().warning(m_window, tr("Verification"),
                           store->lastError() + u'\n'
                               + tr("Sessions cannot be recorded until this is mended."));
-        setHint(tr("The results database cannot be used."), true);
+        setHint([] { return tr("The results database cannot be used."); }, true);
         return nullptr;
     }
     m_store = std::move(store);
@@ -110,8 +135,11 @@ ResultsStore *VerificationController::existingStore()
 void VerificationController::writeFailed(const ResultsStore &results, bool readingKept)
 {
     if (readingKept && results.lastFailure() == ResultsStore::Failure::Busy)
-        setHint(results.lastError() + u' ' + tr("Nothing was lost: press Enter to try again."),
-                true);
+        setHint(
+            [error = results.lastError()] {
+                return error + u' ' + tr("Nothing was lost: press Enter to try again.");
+            },
+            true);
     else
         prompts().warning(m_window, tr("Verification"), results.lastError());
 }
@@ -212,7 +240,7 @@ bool VerificationController::offerToTakeUp(ResultsStore &results, const QUuid &i
         m_points->setPoints(m_session->points);
         loadPrevious();
         showSessionFields();
-        setHint(tr("The session goes on where it was left."), false);
+        setHint([] { return tr("The session goes on where it was left."); }, false);
         refresh();
         return true;
     }
@@ -246,13 +274,35 @@ void VerificationController::onDisconnected()
 void VerificationController::onStatusChanged()
 {
     const unsigned char *report = m_lastReport ? m_lastReport() : nullptr;
-    if (m_calibrator && m_calibrator->isConnected() && !m_calibrator->isUpdateMode() && report)
+    if (m_calibrator && m_calibrator->isConnected() && !m_calibrator->isUpdateMode() && report) {
         m_presented = ::presentedPoint(report, m_calibrator->settingsImage());
-    else
+        m_wait = instrumentWait(report, m_calibrator->settingsImage());
+        // STOP leaves a program or takes back an applied value; elsewhere
+        // the same key types a 0.
+        m_stopAvailable = Protocol::Status::programRunning(report)
+            || (report[Protocol::Status::Mode] == Protocol::Status::WorkingMode
+                && report[Protocol::Status::Page] == 0
+                && (report[Protocol::Status::EntryFlags] & Protocol::Status::AlertFlag));
+    } else {
         m_presented.reset();
+        m_wait = {};
+        m_stopAvailable = false;
+    }
+    followNominalUnit();
+    if (m_presented && m_hintLasts == HintLasts::UntilPointPresented)
+        setHint(QString(), false);
     // Every changed report comes here; a page not yet of use shows nothing.
     if (ui->pointsView->model() == m_points)
         showPresentedPoint();
+}
+
+void VerificationController::followNominalUnit()
+{
+    if (!m_presented || m_presented == m_unitPoint || !ui->readingEdit->text().isEmpty())
+        return;
+    m_unitPoint = m_presented;
+    ui->readingUnitBox->setCurrentIndex(
+        unitIndexOf(PointText::nominalUnitPower(m_presented->nominal10k)));
 }
 
 void VerificationController::retranslate()
@@ -260,6 +310,7 @@ void VerificationController::retranslate()
     // Before the page was of use there is nothing on it to translate.
     if (ui->pointsView->model() != m_points)
         return;
+    fitKeys();
     m_points->setPoints(m_points->points()); // headers and words
     refresh();
 }
@@ -343,7 +394,8 @@ void VerificationController::startSession()
     m_points->setPoints({});
     loadPrevious();
     m_readingBegun = false;
-    setHint(tr("Session started. Type each reading of the UUT and press Enter."), false);
+    setHint([] { return tr("Session started. Type each reading of the UUT and press Enter."); },
+            false);
     refresh();
     ui->readingEdit->setFocus();
 }
@@ -413,28 +465,92 @@ void VerificationController::recordReading()
     onStatusChanged();
     if (!m_presented) {
         m_readingBegun = false;
-        setHint(tr("The VRC presents no resistance now: the reading was not recorded."), true);
+        setHint(
+            [this] {
+                return tr("The reading was not recorded: the VRC presents no resistance now.")
+                    + u' ' + waitText();
+            },
+            true, HintLasts::UntilPointPresented);
         return;
     }
-    if (!m_readingBegun || m_readingPoint != m_presented) {
+    const auto movedOn = [this] {
         // The text stays for the operator to check.
         m_readingBegun = false;
-        setHint(tr("The VRC moved on to another point while the reading was typed, so it was "
-                   "not recorded. Check the reading against the point shown now and type it "
-                   "again."),
-                true);
+        setHint(
+            [] {
+                return tr("The VRC moved on to another point while the reading was typed, so "
+                          "it was not recorded. Check the reading against the point shown now "
+                          "and type it again.");
+            },
+            true);
+    };
+    if (!m_readingBegun || m_readingPoint != m_presented) {
+        movedOn();
         return;
     }
     const PresentedPoint point = *m_presented;
     const int unitPower = unitPowerAt(ui->readingUnitBox->currentIndex());
+    const QString unit = PointsTableModel::unitName(unitPower);
+    switch (ReadingCheck::problem(text, unitPower)) {
+    case ReadingCheck::Problem::None:
+        break;
+    case ReadingCheck::Problem::TooLong:
+        setHint(
+            [text] {
+                return tr("\"%1\" has more digits than a reading holds (%2 characters at "
+                          "most): type it with fewer.")
+                    .arg(text)
+                    .arg(Tolerance::MaxReadingLength);
+            },
+            true);
+        return;
+    case ReadingCheck::Problem::TooLarge:
+        setHint(
+            [text, unitPower] {
+                return tr("%1 %2 is above 10 000 TOhm, beyond any UUT's range: check the "
+                          "reading and its unit.")
+                    .arg(text, PointsTableModel::unitName(unitPower));
+            },
+            true);
+        return;
+    case ReadingCheck::Problem::NotANumber:
+        setHint(
+            [text] {
+                return tr("\"%1\" is not a reading: type a number above zero, with a point or "
+                          "a comma before its decimals.")
+                    .arg(text);
+            },
+            true);
+        return;
+    }
+    if (ReadingCheck::farFromNominal(text, unitPower, point.nominal10k)) {
+        const bool record = prompts().question(
+            m_window, tr("Verification"),
+            tr("The reading %1 %2 differs from the nominal %3 by more than a factor of 10. "
+               "Check its unit. Record it as %1 %2?")
+                .arg(text, unit, PointsTableModel::nominalText(point.nominal10k)));
+        if (!record) {
+            setHint([] { return tr("Not recorded: check the reading and its unit."); }, false);
+            return;
+        }
+        // The instrument went on being polled while the question was open.
+        onStatusChanged();
+        if (m_presented != point) {
+            movedOn();
+            return;
+        }
+    }
     std::optional<VerificationPoint> recorded
         = evaluatePoint(*m_session, point.voltageV, point.nominal10k, text, unitPower,
                         QDateTime::currentDateTimeUtc());
     if (!recorded) {
-        setHint(tr("\"%1\" is not a reading: type a number above zero, with a point or a comma "
-                   "before its decimals.")
-                    .arg(text),
-                true);
+        setHint(
+            [text] {
+                return tr("\"%1\" is not a reading: type a number above zero, with a point or "
+                          "a comma before its decimals.")
+                    .arg(text);
+            },
+            true);
         return;
     }
     const bool program = point.source == PresentedPoint::Program;
@@ -465,10 +581,24 @@ void VerificationController::recordReading()
     ui->pointsView->scrollToBottom();
     ui->readingEdit->clear();
     m_readingBegun = false;
-    setHint(tr("Point %1 recorded.").arg(recorded->number), false);
+    const int number = recorded->number;
+    setHint([number] { return tr("Point %1 recorded.").arg(number); }, false);
     if (ui->advanceCheck->isChecked() && program)
-        m_calibrator->sendButtonPress(Protocol::StartKeyCode);
+        pressStart();
     refresh();
+}
+
+void VerificationController::pressStart()
+{
+    if (m_calibrator && m_calibrator->isConnected())
+        m_calibrator->sendButtonPress(Protocol::StartKeyCode);
+}
+
+void VerificationController::pressStop()
+{
+    // The same key is the digit 0 where there is nothing to stop.
+    if (m_calibrator && m_calibrator->isConnected() && m_stopAvailable)
+        m_calibrator->sendButtonPress(Protocol::StopKeyCode);
 }
 
 void VerificationController::strikeSelectedPoint()
@@ -565,9 +695,12 @@ void VerificationController::endSession(bool finished)
     m_session->finishedUtc = now;
     ui->readingEdit->clear();
     m_readingBegun = false;
-    setHint(finished ? tr("The verification is finished and kept in the results.")
-                     : tr("The session is abandoned; it stays in the results, marked so."),
-            false);
+    setHint(
+        [finished] {
+            return finished ? tr("The verification is finished and kept in the results.")
+                            : tr("The session is abandoned; it stays in the results, marked so.");
+        },
+        false);
     refresh();
     emit sessionEnded();
 }
@@ -594,9 +727,12 @@ void VerificationController::offerLastValues()
     offer(ui->toleranceDigitsEdit, QString::number(last->toleranceDigits));
     offer(ui->uncertaintyEdit, last->uncertaintyPercent);
     if (filled)
-        setHint(tr("Empty fields took the values of this UUT's verification of %1.")
-                    .arg(utcText(last->startedUtc)),
-                false);
+        setHint(
+            [when = last->startedUtc] {
+                return tr("Empty fields took the values of this UUT's verification of %1.")
+                    .arg(utcText(when));
+            },
+            false);
 }
 
 void VerificationController::loadPrevious()
@@ -627,10 +763,20 @@ void VerificationController::showSessionFields()
 
 void VerificationController::setSessionFieldsEditable(bool on)
 {
+    // Read-only in look too: the window's colour behind the text, as a label's.
+    QPalette locked;
+    locked.setColor(QPalette::Base, m_window->palette().color(QPalette::Window));
     for (QLineEdit *edit : {ui->uutModelEdit, ui->uutSerialEdit, ui->customerEdit, ui->operatorEdit,
                             ui->temperatureEdit, ui->humidityEdit, ui->tolerancePercentEdit,
-                            ui->toleranceDigitsEdit, ui->uncertaintyEdit})
+                            ui->toleranceDigitsEdit, ui->uncertaintyEdit}) {
+        if (edit->isReadOnly() == !on)
+            continue;
         edit->setReadOnly(!on);
+        edit->setPalette(on ? QPalette() : locked);
+        edit->setToolTip(on ? QString()
+                            : tr("Kept as the session started: finish or abandon the session to "
+                                 "change it."));
+    }
 }
 
 QString VerificationController::pointText(const PresentedPoint &point) const
@@ -639,24 +785,80 @@ QString VerificationController::pointText(const PresentedPoint &point) const
     if (point.source == PresentedPoint::Entry)
         return tr("The VRC presents %1 (resistance entry).").arg(nominal);
     const QString voltage = point.voltageV ? tr("%1 V").arg(*point.voltageV) : tr("no voltage");
-    return tr("Program P%1 \"%2\", step %3: %4, %5.")
+    const QString program = tr("program P%1 \"%2\"").arg(point.programSlot).arg(point.programName);
+    if (point.position > 0)
+        return tr("Point %1 of %2: %3, %4 (%5).")
+            .arg(point.position)
+            .arg(point.count)
+            .arg(voltage, nominal, program);
+    return tr("A point of program P%1 \"%2\": %3, %4.")
         .arg(point.programSlot)
         .arg(point.programName)
-        .arg(point.step + 1)
         .arg(voltage, nominal);
+}
+
+QString VerificationController::waitText() const
+{
+    QString why;
+    if (!referenceReady(&why))
+        return why;
+    const InstrumentWait &w = m_wait;
+    switch (w.kind) {
+    case InstrumentWait::NotWorking:
+        return tr("The VRC is not in its working mode: choose a program or the resistance "
+                  "entry on its panel (the Manual page).");
+    case InstrumentWait::ChooseProgram:
+        return tr("Choose a program on the VRC and press START.");
+    case InstrumentWait::ProgramUndefined:
+        return tr("Program P%1 is empty: choose another, or write it on the Programming page.")
+            .arg(w.programSlot);
+    case InstrumentWait::StartAtVoltage:
+        if (w.voltageV)
+            return tr("The VRC waits for START: set the UUT to %1 V, then press START to apply "
+                      "the next resistance of P%2.")
+                .arg(*w.voltageV)
+                .arg(w.programSlot);
+        return tr("The VRC waits for START: press START to apply the next resistance of P%1.")
+            .arg(w.programSlot);
+    case InstrumentWait::Reading:
+        if (!m_session || m_session->state != SessionState::Open)
+            return tr("Start a session to record the UUT's readings.");
+        if (ui->advanceCheck->isChecked() && m_presented
+            && m_presented->source == PresentedPoint::Program)
+            return tr("Type the UUT's reading and press Enter; START follows.");
+        return tr("Type the UUT's reading and press Enter.");
+    case InstrumentWait::ProgramFinished:
+        return tr("Program P%1 is at its END: press START to run it again, or STOP to leave it.")
+            .arg(w.programSlot);
+    case InstrumentWait::ApplyValue:
+        return tr("A value is typed on the VRC but not applied: press START to apply it.");
+    case InstrumentWait::TypeValue:
+        return tr("Type a resistance on the VRC and press START, or choose a program.");
+    case InstrumentWait::Unusable:
+        return tr("What the VRC presents cannot be taken as a point: apply a whole number of "
+                  "10 kOhm, or run a program.");
+    }
+    return {};
 }
 
 void VerificationController::showPresentedPoint()
 {
     QString why;
-    if (!referenceReady(&why))
-        ui->currentPointLabel->setText(why);
-    else if (m_presented)
-        ui->currentPointLabel->setText(pointText(*m_presented));
+    if (!referenceReady(&why) || !m_presented)
+        ui->currentPointLabel->setText(tr("No point is presented."));
     else
-        ui->currentPointLabel->setText(
-            tr("Points are taken while the VRC is in its working mode and presents a "
-               "resistance: run a program, or apply a value on the resistance entry page."));
+        ui->currentPointLabel->setText(pointText(*m_presented));
+    ui->waitLabel->setText(waitText());
+    // START where it does something: on, to a resistance, or applying a value.
+    const bool usable = referenceReady(&why);
+    const InstrumentWait::Kind kind = m_wait.kind;
+    const bool programPoint = m_presented && m_presented->source == PresentedPoint::Program;
+    ui->startKeyBtn->setEnabled(usable
+                                && (kind == InstrumentWait::StartAtVoltage
+                                    || kind == InstrumentWait::ProgramFinished
+                                    || kind == InstrumentWait::ApplyValue
+                                    || (kind == InstrumentWait::Reading && programPoint)));
+    ui->stopKeyBtn->setEnabled(usable && m_stopAvailable);
 }
 
 void VerificationController::showVerdict()
@@ -692,11 +894,28 @@ void VerificationController::showVerdict()
     ui->verdictLabel->setText(text);
 }
 
-void VerificationController::setHint(const QString &text, bool warning)
+void VerificationController::setHint(Text text, bool warning, HintLasts lasts)
 {
-    m_hint = text;
-    ui->pointHintLabel->setText(text);
+    m_hint = std::move(text);
+    m_hintWarns = warning;
+    m_hintLasts = lasts;
+    ui->pointHintLabel->setText(m_hint ? m_hint() : QString());
     ui->pointHintLabel->setStyleSheet(warning ? QStringLiteral("color: #c01c1c;") : QString());
+}
+
+void VerificationController::setHint(const QString &fixed, bool warning)
+{
+    setHint(fixed.isEmpty() ? Text() : Text([fixed] { return fixed; }), warning);
+}
+
+void VerificationController::fitKeys()
+{
+    // As wide as their words: the reading field keeps the room.
+    for (QPushButton *key : {ui->startKeyBtn, ui->stopKeyBtn}) {
+        const QFontMetrics metrics = key->fontMetrics();
+        key->setMaximumWidth(metrics.horizontalAdvance(key->text())
+                             + 4 * metrics.averageCharWidth());
+    }
 }
 
 // The table gets its model when the page is first of use: a model's headers
@@ -705,13 +924,15 @@ void VerificationController::attachPointsView()
 {
     if (ui->pointsView->model() == m_points)
         return;
+    fitKeys();
     ui->pointsView->setModel(m_points);
     ui->pointsView->verticalHeader()->hide();
     // The narrow columns as their contents, the rest share the width.
+    // Every column as wide as its header and values, never cut; the last
+    // takes what is left.
     QHeaderView *header = ui->pointsView->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(PointsTableModel::Number, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(PointsTableModel::Voltage, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
     connect(ui->pointsView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &VerificationController::refresh);
 }
@@ -743,5 +964,5 @@ void VerificationController::refresh()
     }
     showPresentedPoint();
     showVerdict();
-    ui->pointHintLabel->setText(m_hint);
+    ui->pointHintLabel->setText(m_hint ? m_hint() : QString());
 }

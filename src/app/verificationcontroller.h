@@ -66,6 +66,9 @@ public:
     void recordReading();
     // Shows the session, the reference and the point as they stand.
     void refresh();
+    // The instrument's key, as the panel sends it.
+    void pressStart();
+    void pressStop();
 
 signals:
     // A session was finished or abandoned: it waits in the outbox.
@@ -80,10 +83,21 @@ private:
     // normal mode, and the session's own reference.
     bool referenceReady(QString *why) const;
     void attachPointsView();
+    void fitKeys();
     void showSessionFields();
     void showPresentedPoint();
     void showVerdict();
-    void setHint(const QString &text, bool warning);
+    // The hint keeps how to make its text, so a change of language redraws it.
+    using Text = std::function<QString()>;
+    enum class HintLasts { UntilReplaced, UntilPointPresented };
+    void setHint(Text text, bool warning, HintLasts lasts = HintLasts::UntilReplaced);
+    void setHint(const QString &fixed, bool warning);
+    // Why the page takes no point now, and what the instrument waits for.
+    QString waitText() const;
+    // The reading's unit follows the nominal presented until the operator
+    // types or chooses one.
+    void followNominalUnit();
+
     void endSession(bool finished);
     // Asks whether to go on with the open session `id`, whose lock this
     // window holds, or to abandon it; true when it was taken up.
@@ -109,8 +123,14 @@ private:
     std::optional<VerificationSession> m_session;
     PointsTableModel *m_points;
     std::optional<PresentedPoint> m_presented;
+    InstrumentWait m_wait;
+    bool m_stopAvailable = false;
+    // The point whose nominal last set the reading's unit.
+    std::optional<PresentedPoint> m_unitPoint;
     // The point presented when the operator began typing the reading.
     std::optional<PresentedPoint> m_readingPoint;
     bool m_readingBegun = false;
-    QString m_hint;
+    Text m_hint;
+    bool m_hintWarns = false;
+    HintLasts m_hintLasts = HintLasts::UntilReplaced;
 };

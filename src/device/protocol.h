@@ -71,6 +71,8 @@ enum Command : unsigned char {
 };
 // The key press command's code of START, which also steps a running program.
 inline constexpr int StartKeyCode = 10;
+// The code of the key that carries STOP (and the digit 0 on the entry page).
+inline constexpr int StopKeyCode = 2;
 inline constexpr int CommandCodeAt = 1;
 inline constexpr int CommandArgumentAt = 3;
 

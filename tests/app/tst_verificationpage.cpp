@@ -22,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,7 @@ constexpr int ShiftKey = 1;
 constexpr int FirstProgramKey = 8;
 constexpr int SecondProgramKey = 0;
 constexpr int StopKey = 2;
+constexpr int OneKey = 12;
 
 // A fresh results database for each test.
 void removeResults()
@@ -138,11 +140,17 @@ private slots:
         QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
         QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
         QCOMPARE(w.ui()->readingEdit->text(), QStringLiteral("10"));
-        QVERIFY(w.ui()->pointHintLabel->text().contains(QStringLiteral("moved on")));
-        // Retyped, it belongs to the point shown now: far off, so it fails.
+        QVERIFY(w.ui()->pointHintLabel->fullText().contains(QStringLiteral("moved on")));
+        // Retyped, it belongs to the point shown now: far off, so it is
+        // asked about, and recorded only when the operator says so; it fails.
         w.ui()->readingEdit->clear();
         w.ui()->readingUnitBox->setCurrentIndex(3);
         QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("9,5"));
+        w.rig.prompts.answers = {false};
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+        QVERIFY(w.rig.prompts.shown.last().text.contains(QStringLiteral("9,5 TOhm")));
+        w.rig.prompts.answers = {true};
         QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
         QCOMPARE(page(w)->pointsModel()->rowCount(), 2);
         QVERIFY(!page(w)->pointsModel()->points().last().pass);
@@ -191,7 +199,7 @@ private slots:
         QVERIFY(page(w)->presentedPoint() == first);
         typeExactReading(w);
         QVERIFY2(page(w)->pointsModel()->rowCount() == 1,
-                 qPrintable(w.ui()->pointHintLabel->text()));
+                 qPrintable(w.ui()->pointHintLabel->fullText()));
         const QModelIndex drift = page(w)->pointsModel()->index(0, PointsTableModel::Previous);
         QCOMPARE(drift.data().toString(), PointText::percentText(recorded.errorPercent, true));
     }
@@ -225,7 +233,7 @@ private slots:
         QCOMPARE(page(w)->presentedPoint()->step, 1);
         QCOMPARE(page(w)->presentedPoint()->voltageV, std::optional<int>(5000));
         QCOMPARE(page(w)->presentedPoint()->nominal10k, qint64(100000000)); // 1 TOhm
-        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("5000 V")));
+        QVERIFY(w.ui()->currentPointLabel->fullText().contains(QStringLiteral("5000 V")));
         w.ui()->readingUnitBox->setCurrentIndex(3); // TOhm
         QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1.01"));
         QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
@@ -258,8 +266,8 @@ private slots:
                 typeExactReading(w);
                 QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
                 QVERIFY(!w.ui()->readingEdit->text().isEmpty());
-                QVERIFY2(w.ui()->pointHintLabel->text().contains(QStringLiteral("try again")),
-                         qPrintable(w.ui()->pointHintLabel->text()));
+                QVERIFY2(w.ui()->pointHintLabel->fullText().contains(QStringLiteral("try again")),
+                         qPrintable(w.ui()->pointHintLabel->fullText()));
                 QVERIFY(w.rig.prompts.shown.isEmpty()); // no box to click away
                 // The method was not written either: the step stopped whole.
                 QVERIFY(page(w)->session()->isManual());
@@ -295,8 +303,9 @@ private slots:
             {
                 Window b(1, Window::SourceTexts);
                 b.rig.prompts.answers = {true, true}; // would take it up, or abandon it
-                QTRY_VERIFY(b.ui()->pointHintLabel->text().contains(QStringLiteral("elsewhere")));
-                QVERIFY(b.ui()->pointHintLabel->text().contains(
+                QTRY_VERIFY(
+                    b.ui()->pointHintLabel->fullText().contains(QStringLiteral("elsewhere")));
+                QVERIFY(b.ui()->pointHintLabel->fullText().contains(
                     QStringLiteral("process %1").arg(QCoreApplication::applicationPid())));
                 for (const ScriptedPrompts::Shown &shown : std::as_const(b.rig.prompts.shown))
                     QVERIFY2(shown.kind != QLatin1String("question"), qPrintable(shown.text));
@@ -402,7 +411,7 @@ private slots:
 
         w.rig.transport.unplug(&w.rig.instrument);
         QVERIFY(w.rig.tickUntil(&QCalibrator::disconnected));
-        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("left")));
+        QVERIFY(w.ui()->waitLabel->fullText().contains(QStringLiteral("left")));
         QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1"));
         QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
         QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
@@ -412,7 +421,7 @@ private slots:
         w.rig.transport.plug(&w.rig.instrument);
         QVERIFY(w.rig.tickUntil(&QCalibrator::connected));
         poll(w);
-        QVERIFY(w.ui()->currentPointLabel->text().contains(QStringLiteral("4242")));
+        QVERIFY(w.ui()->waitLabel->fullText().contains(QStringLiteral("4242")));
         QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
         QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
 
@@ -428,6 +437,118 @@ private slots:
         w.ui()->readingEdit->clear();
         typeExactReading(w);
         QCOMPARE(page(w)->pointsModel()->rowCount(), 1);
+    }
+
+    // The operator is told each next step and presses START and STOP on the
+    // page; the reading field stays where it is whatever the page says.
+    void guidesTheOperatorStepByStep()
+    {
+        Window w(1, Window::SourceTexts);
+        w.ui()->tabs->setCurrentWidget(w.ui()->verifyPage);
+        const auto fieldAt = [&] {
+            QCoreApplication::sendPostedEvents();
+            QRect r = w.ui()->readingEdit->geometry();
+            r.moveTopLeft(w.ui()->readingEdit->mapTo(&w.window, QPoint(0, 0)));
+            return r;
+        };
+        const QRect field = fieldAt();
+        QVERIFY(startSession(w));
+        QCOMPARE(fieldAt(), field);
+        w.ui()->advanceCheck->setChecked(false);
+        const auto waits = [&](const char *text) {
+            return w.ui()->waitLabel->fullText().contains(QLatin1String(text));
+        };
+        QVERIFY(waits("Type a resistance on the VRC"));
+        QVERIFY(!w.ui()->startKeyBtn->isEnabled());
+        QVERIFY(!w.ui()->stopKeyBtn->isEnabled()); // the key would type a 0
+
+        // A value typed on the VRC but not applied: a reading is refused
+        // saying why, until a resistance is presented.
+        press(w, {OneKey});
+        QVERIFY(waits("not applied"));
+        QTest::keyClicks(w.ui()->readingEdit, QStringLiteral("1"));
+        QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+        QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
+        QVERIFY(w.ui()->pointHintLabel->fullText().contains(QStringLiteral("not applied")));
+        QCOMPARE(fieldAt(), field);
+        w.ui()->readingEdit->clear();
+        w.ui()->startKeyBtn->click();
+        QCOMPARE(w.keyCodes().last(), quint32(Protocol::StartKeyCode));
+        poll(w);
+        QVERIFY(page(w)->presentedPoint());
+        QVERIFY(w.ui()->pointHintLabel->fullText().isEmpty());
+        QVERIFY(w.ui()->stopKeyBtn->isEnabled());
+        w.ui()->stopKeyBtn->click();
+        QCOMPARE(w.keyCodes().last(), quint32(Protocol::StopKeyCode));
+        poll(w);
+        QVERIFY(!page(w)->presentedPoint());
+
+        // A program: START at its voltage, its points numbered as it runs them,
+        // the reading's unit at the nominal's.
+        press(w, {ShiftKey, ShiftKey}); // the digit, then to the programs
+        QVERIFY(waits("Choose a program"));
+        press(w, {FirstProgramKey});
+        QVERIFY2(waits("500 V"), qPrintable(w.ui()->waitLabel->fullText()));
+        w.ui()->startKeyBtn->click();
+        poll(w);
+        QVERIFY2(w.ui()->currentPointLabel->fullText().startsWith(QStringLiteral("Point 1 of 5:")),
+                 qPrintable(w.ui()->currentPointLabel->fullText()));
+        QVERIFY(waits("Type the UUT's reading"));
+        QCOMPARE(w.ui()->readingUnitBox->currentText(), QStringLiteral("MOhm"));
+        QCOMPARE(fieldAt(), field);
+
+        // Refused naming the cause; CR, LF and TAB pasted become spaces.
+        const struct
+        {
+            const char *typed;
+            int unit;
+            const char *said;
+        } refused[] = {{"1234567890123456", 1, "more digits"},
+                       {"20000", 3, "above 10 000 TOhm"},
+                       {"1 MOhm", 1, "is not a reading"}};
+        for (const auto &r : refused) {
+            w.ui()->readingEdit->clear();
+            w.ui()->readingUnitBox->setCurrentIndex(r.unit);
+            QTest::keyClicks(w.ui()->readingEdit, QLatin1String(r.typed));
+            QTest::keyClick(w.ui()->readingEdit, Qt::Key_Return);
+            QCOMPARE(page(w)->pointsModel()->rowCount(), 0);
+            QVERIFY2(w.ui()->pointHintLabel->fullText().contains(QLatin1String(r.said)),
+                     qPrintable(w.ui()->pointHintLabel->fullText()));
+            QCOMPARE(fieldAt(), field);
+        }
+        w.ui()->readingEdit->clear();
+        w.ui()->readingEdit->insert(QStringLiteral("1\t0\r\n2"));
+        QCOMPARE(w.ui()->readingEdit->text(), QStringLiteral("1 0  2"));
+
+        // The fields that decide the verdict are locked, and look it.
+        QVERIFY(w.ui()->customerEdit->isReadOnly());
+        QCOMPARE(w.ui()->customerEdit->palette().color(QPalette::Base),
+                 w.window.palette().color(QPalette::Window));
+        w.rig.prompts.answers = {true};
+        w.ui()->abandonSessionBtn->click();
+        QVERIFY(!w.ui()->customerEdit->isReadOnly());
+        QCOMPARE(w.ui()->customerEdit->palette().color(QPalette::Base),
+                 w.window.palette().color(QPalette::Base));
+        QCOMPARE(fieldAt(), field);
+    }
+
+    // Dates, the status bar and the page follow the interface's language.
+    void followsTheLanguage()
+    {
+        Window w(1, Window::Translated);
+        w.ui()->action_10->trigger(); // Russian
+        QCOMPARE(QLocale().language(), QLocale::Russian);
+        w.window.setAccessCheck([] { return 1; });
+        const QString russian = w.window.statusBar()->currentMessage();
+        QVERIFY(!russian.isEmpty());
+        w.ui()->actionEnglish->trigger();
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QVERIFY(w.window.statusBar()->currentMessage().contains(QStringLiteral("permission")));
+        QVERIFY(russian != w.window.statusBar()->currentMessage());
+        QCOMPARE(w.ui()->advanceCheck->text(), QStringLiteral("Then START"));
+        w.ui()->action_10->trigger();
+        QCOMPARE(w.window.statusBar()->currentMessage(), russian);
+        QCOMPARE(w.ui()->advanceCheck->text(), QStringLiteral("Затем ПУСК"));
     }
 
     void anOpenSessionIsOfferedAtStart()
