@@ -15,6 +15,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 // Sessions read from the database at a time: the list never holds them all.
@@ -177,15 +181,95 @@ QJsonObject wholeSessionJson(const VerificationSession &s)
 // --- text -------------------------------------------------------------------
 
 // What the database holds, typed by whoever recorded it: no control or
-// format character reaches the terminal.
+// format character reaches the terminal, and no line end, tab or line
+// separator breaks a row in two.
 QString shown(const QString &text)
 {
     QString out = text;
     for (QChar &c : out) {
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             c = u' ';
+            break;
+        default:
+            break;
+        }
     }
     return out;
+}
+
+// The terminal columns a character takes: none for a combining mark, two
+// for East Asian wide and fullwidth characters and the emoji blocks, one for
+// the rest (Latin, Cyrillic, Greek and the like).
+int columnsOf(char32_t c)
+{
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
+        || (c >= 0x1160 && c <= 0x11FF)) // Hangul vowels and finals join the syllable
+        return 0;
+    static constexpr std::pair<char32_t, char32_t> Wide[] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xA960, 0xA97F},   {0xAC00, 0xD7A3},
+        {0xF900, 0xFAFF},   {0xFE10, 0xFE19},   {0xFE30, 0xFE6F},   {0xFF00, 0xFF60},
+        {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD},
+        {0x30000, 0x3FFFD},
+    };
+    for (const auto &[first, last] : Wide) {
+        if (c >= first && c <= last)
+            return 2;
+    }
+    return 1;
+}
+
+// Calls `f(position, length, columns)` for each character of `text`, a
+// surrogate pair as one; stops where `f` returns false.
+template<typename F> void forEachCharacter(const QString &text, F f)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text[i].unicode();
+        qsizetype length = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            length = 2;
+        }
+        if (!f(i, length, columnsOf(c)))
+            return;
+        i += length;
+    }
+}
+
+int columns(const QString &text)
+{
+    int total = 0;
+    forEachCharacter(text, [&total](qsizetype, qsizetype, int n) {
+        total += n;
+        return true;
+    });
+    return total;
+}
+
+// `text` cut to `width` columns, its end marked by "…" where it was cut.
+QString cut(const QString &text, int width)
+{
+    if (columns(text) <= width)
+        return text;
+    // Room for the mark; a combining mark stays with the letter it sits on.
+    qsizetype end = 0;
+    int used = 0;
+    forEachCharacter(text, [&](qsizetype at, qsizetype length, int n) {
+        if (used + n > width - 1)
+            return false;
+        used += n;
+        end = at + length;
+        return true;
+    });
+    QString kept = text.left(end);
+    while (kept.endsWith(u' '))
+        kept.chop(1);
+    return kept + u'…';
 }
 
 QString localTime(const QDateTime &t, const QString &format)
@@ -206,34 +290,41 @@ QString verdictText(SessionVerdict v)
     return QStringLiteral("-");
 }
 
-// Cells padded to their widths, two spaces apart: left-justified for a
-// positive width, right-justified for a negative one; cells past the widths
-// are not padded.
-QString tableLine(const QStringList &cells, std::initializer_list<int> widths)
+// Cells padded to their widths in terminal columns, two spaces apart:
+// left-justified for a positive width, right-justified for a negative one.
+// The last cell is not padded, nor are cells past the widths; with `cutToFit`
+// a cell longer than its width is cut to it.
+QString tableLine(const QStringList &cells, std::initializer_list<int> widths,
+                  bool cutToFit = false)
 {
     QString line;
     auto width = widths.begin();
-    for (const QString &cell : cells) {
-        if (!line.isEmpty())
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
             line += QStringLiteral("  ");
-        if (width == widths.end())
-            line += cell;
-        else if (*width < 0)
-            line += cell.rightJustified(-*width);
+        if (width == widths.end()) {
+            line += cells[i];
+            continue;
+        }
+        const int room = std::abs(*width);
+        const QString cell = cutToFit ? cut(cells[i], room) : cells[i];
+        const QString padding(std::max(0, room - columns(cell)), u' ');
+        if (*width < 0)
+            line += padding + cell;
+        else if (i + 1 < cells.size())
+            line += cell + padding;
         else
-            line += cell.leftJustified(*width);
-        if (width != widths.end())
-            ++width;
+            line += cell;
+        ++width;
     }
     return line;
 }
 
+// What the operator typed is cut to its column, so that a long model or
+// customer keeps the rows aligned; the bench, last, is shown whole.
 QString listLine(const QStringList &cells)
 {
-    // The last cell is not padded: customer, or the bench after it.
-    if (cells.size() > 7)
-        return tableLine(cells, {13, 16, 9, 7, 12, 12, 16});
-    return tableLine(cells, {13, 16, 9, 7, 12, 12});
+    return tableLine(cells, {13, 16, 9, 7, 12, 16, 20}, true);
 }
 
 // Numbers to the right, the nominal and the reading to the left.

@@ -315,6 +315,124 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("struck out (FAIL)")));
     }
 
+    // The text cuts a long field to its column in terminal columns, so that
+    // every column starts under its heading; line ends and tabs keep a row on
+    // one line. JSON has every field whole.
+    void listKeepsItsColumns_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("customer");
+        QTest::addColumn<QString>("row"); // from the serial number on
+        QTest::newRow("short") << "MG-1"
+                               << "ES0202/2"
+                               << "Volt"
+                               << "MG-1          ES0202/2          Volt";
+        QTest::newRow("long") << "SN-2026-000123456"
+                              << "Megohmmeter MIC-2510"
+                              << "Northwind Grid Company of the North"
+                              << "SN-2026-000…  Megohmmeter MIC…  Northwind Grid Comp…";
+        QTest::newRow("exactly the width")
+            << "SN-123456789"
+            << "Megohmmeter 2510"
+            << "Northwind Power Grid"
+            << "SN-123456789  Megohmmeter 2510  Northwind Power Grid";
+        QTest::newRow("Cyrillic") << "МГ-0042"
+                                  << "Мегаомметр ЭС0202/2-Г"
+                                  << "ООО «Энергосеть Северо-Запад»"
+                                  << "МГ-0042       Мегаомметр ЭС02…  ООО «Энергосеть Сев…";
+        // Two columns each: a wide character that would overflow leaves a blank.
+        QTest::newRow("wide") << "MG-2"
+                              << "東京電力パワーグリッド"
+                              << "株式会社テスト計測センター"
+                              << "MG-2          東京電力パワー…   株式会社テスト計測…";
+        QTest::newRow("outside the basic plane")
+            << "MG-3"
+            << "ES0202/2" << QStringLiteral("\U0001F50C").repeated(11)
+            << QStringLiteral("MG-3          ES0202/2          ")
+                + QStringLiteral("\U0001F50C").repeated(9) + u'…';
+        // A combining mark takes no column and stays on its letter.
+        QTest::newRow("combining marks")
+            << "MG-4" << QStringLiteral("Ме\u0301гаомметр")
+            << QStringLiteral("Поверочная лаборато\u0301рия и склад")
+            << QStringLiteral("MG-4          Ме\u0301гаомметр        Поверочная лаборато\u0301…");
+        QTest::newRow("a blank before the cut")
+            << "MG-5"
+            << "ES0202/2"
+            << "Northwind Electric Grid"
+            << "MG-5          ES0202/2          Northwind Electric…";
+        QTest::newRow("line ends and tabs") << "MG\t6"
+                                            << "ES\r\n0202"
+                                            << "Grid\r\nNorth\tLtd"
+                                            << "MG 6          ES  0202          Grid  North Ltd";
+    }
+
+    void listKeepsItsColumns()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, model);
+        QFETCH(QString, customer);
+        QFETCH(QString, row);
+        QTemporaryDir data;
+        {
+            ResultsStore store;
+            QVERIFY(store.open(data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"))));
+            VerificationSession s
+                = session(Open, serial, customer, utc("2026-03-05T08:00:00.000Z"));
+            s.uutModel = model;
+            QVERIFY(store.startSession(s));
+        }
+        const Run text = results({"list"}, QStringLiteral("UTC"), data.path());
+        QVERIFY2(text.status == 0, text.err.constData());
+        const QStringList lines = QString::fromUtf8(text.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1].left(lines[0].indexOf(QStringLiteral("UUT SERIAL"))),
+                 QStringLiteral("VR-7777777700  2026-03-05 08:00  open       -        "));
+        QCOMPARE(lines[1].mid(lines[0].indexOf(QStringLiteral("UUT SERIAL"))), row);
+
+        const Run json = results({"list", "--json"}, QStringLiteral("UTC"), data.path());
+        const QJsonObject o = QJsonDocument::fromJson(json.out)
+                                  .object()
+                                  .value("sessions")
+                                  .toArray()
+                                  .first()
+                                  .toObject();
+        QCOMPARE(o.value("uutSerial").toString(), serial);
+        QCOMPARE(o.value("uutModel").toString(), model);
+        QCOMPARE(o.value("customer").toString(), customer);
+    }
+
+    // Line ends, tabs and line separators that an older version or another
+    // program stored are shown as spaces: each field stays on its line.
+    void showKeepsFieldsOnTheirLines()
+    {
+        QTemporaryDir data;
+        {
+            ResultsStore store;
+            QVERIFY(store.open(data.filePath(QStringLiteral("Kavrin/QX/results.sqlite"))));
+            VerificationSession s
+                = session(Open, QStringLiteral("MG-7"), QStringLiteral("Grid\r\nNorth\tLtd"),
+                          utc("2026-03-05T08:00:00.000Z"));
+            s.uutModel = QStringLiteral("ES\u20280202");
+            s.operatorName = QStringLiteral("Iva\nnova");
+            QVERIFY(store.startSession(s));
+            QVERIFY(record(store, s, 1000, 1000, QStringLiteral("10,1")));
+            QVERIFY(store.strikePoint(s.id, 1, QStringLiteral("probe\r\nslipped"), s.operatorName,
+                                      utc("2026-03-05T08:10:00.000Z")));
+        }
+        const Run run = results({"show", OpenNumber}, QStringLiteral("UTC"), data.path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        const QString text = QString::fromUtf8(run.out);
+        for (const QString &line :
+             {QStringLiteral("\nUUT             ES 0202, serial number MG-7\n"),
+              QStringLiteral("\nCustomer        Grid  North Ltd\n"),
+              QStringLiteral("\nOperator        Iva nova\n"),
+              QStringLiteral(
+                  "\nPoint 1 struck out 2026-03-05 08:10:00 by Iva nova: probe  slipped\n")})
+            QVERIFY2(text.contains(line), qPrintable(text));
+        QVERIFY(!text.contains(u'\r') && !text.contains(u'\t') && !text.contains(QChar(0x2028)));
+    }
+
     void idForms_data()
     {
         QTest::addColumn<QString>("id");

@@ -8,7 +8,8 @@
 namespace {
 
 // A reader of RFC 4180 as a spreadsheet applies it: quoted fields may hold
-// separators, doubled quotes and line ends.
+// separators, doubled quotes and line ends. Outside quotes any line end ends
+// the row and a tab separates, as an import that also splits on tabs does.
 QList<QStringList> parseCsv(const QString &text)
 {
     QList<QStringList> rows;
@@ -28,15 +29,16 @@ QList<QStringList> parseCsv(const QString &text)
             }
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u',') {
+        } else if (c == u',' || c == u'\t') {
             row.append(field);
             field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+        } else if (c == u'\r' || c == u'\n') {
             row.append(field);
             rows.append(row);
             row.clear();
             field.clear();
-            ++i;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
         } else {
             field += c;
         }
@@ -67,6 +69,7 @@ struct ReadBack
     QList<VerificationPoint> points;
     QStringList typed; // each point's reading as typed
     QStringList errors; // each point's error as written
+    QList<QStringList> cells; // each point's fields as written
     QString error;
 };
 
@@ -120,6 +123,7 @@ ReadBack readBack(const QByteArray &csv)
         r.points.append(p);
         r.typed.append(f[11]);
         r.errors.append(f[6]);
+        r.cells.append(f);
     }
     return r;
 }
@@ -195,6 +199,15 @@ private slots:
                                           << "Grid, \"North\" Ltd";
         QTest::newRow("line ends") << "line one\r\nline two"
                                    << "line one\r\nline two";
+        // As an older version or another program may have stored them.
+        QTest::newRow("a line feed") << "line one\nline two"
+                                     << "line one\nline two";
+        QTest::newRow("a carriage return") << "line one\rline two"
+                                           << "line one\rline two";
+        QTest::newRow("a tab") << "Grid\tNorth"
+                               << "Grid\tNorth";
+        QTest::newRow("a line end last") << "Northwind\r"
+                                         << "Northwind\r";
         QTest::newRow("Cyrillic") << "ООО «Энергосеть»"
                                   << "ООО «Энергосеть»";
         QTest::newRow("blanks at the ends") << " padded "
@@ -219,6 +232,120 @@ private slots:
         QCOMPARE(r.points.size(), 3);
     }
 
+    // Whatever column typed text lands in, a spreadsheet never runs it as a
+    // formula, and a plain number, negative or not, stays a number.
+    void formulasStayText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "Northwind"
+                               << "Northwind";
+        QTest::newRow("equals") << "=HYPERLINK(\"http://x\")"
+                                << "'=HYPERLINK(\"http://x\")";
+        QTest::newRow("plus") << "+7 495"
+                              << "'+7 495";
+        QTest::newRow("plus and a number") << "+5"
+                                           << "'+5";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("minus and a sum") << "-2+3"
+                                         << "'-2+3";
+        QTest::newRow("minus and a name") << "-cmd|' /C calc'!A0"
+                                          << "'-cmd|' /C calc'!A0";
+        QTest::newRow("minus alone") << "-"
+                                     << "'-";
+        QTest::newRow("minus and a point") << "-."
+                                           << "'-.";
+        QTest::newRow("two minus signs") << "--5"
+                                         << "'--5";
+        QTest::newRow("two separators") << "-5.5.5"
+                                        << "'-5.5.5";
+        QTest::newRow("exponent") << "-1e-05"
+                                  << "'-1e-05";
+        QTest::newRow("tab first") << "\t=1+1"
+                                   << "'\t=1+1";
+        QTest::newRow("carriage return first") << "\r=1+1"
+                                               << "'\r=1+1";
+        QTest::newRow("negative whole number") << "-5"
+                                               << "-5";
+        QTest::newRow("negative with a point") << "-3.5"
+                                               << "-3.5";
+        QTest::newRow("negative with a comma") << "-3,5"
+                                               << "-3,5";
+        QTest::newRow("negative, separator first") << "-.5"
+                                                   << "-.5";
+        QTest::newRow("a minus inside") << "IR-5000"
+                                        << "IR-5000";
+        QTest::newRow("line ends inside") << "probe\r\nslipped"
+                                          << "probe\r\nslipped";
+    }
+
+    void formulasStayText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        VerificationSession s = Sessions::finished(2);
+        for (QString *text :
+             {&s.labName, &s.customer, &s.uutModel, &s.uutSerial, &s.operatorName, &s.temperatureC,
+              &s.humidityPercent, &s.tolerancePercent, &s.vrcDesignation, &s.vrcFirmware,
+              &s.uncertaintyPercent, &s.decisionRule, &s.withdrawalReason})
+            *text = typed;
+        s.labAddress = typed;
+        s.state = SessionState::Withdrawn;
+        VerificationPoint &p = s.points[1];
+        p.readingText = typed;
+        p.source = PointSource::Program;
+        p.programSlot = 4;
+        p.programName = typed;
+        p.struck = true;
+        p.struckUtc = s.finishedUtc;
+        p.struckBy = typed;
+        p.struckReason = typed;
+        const ReadBack r = readBack(sessionCsv(s));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        for (const char *what :
+             {"Laboratory", "Laboratory address", "Customer", "UUT model", "UUT serial number",
+              "Operator", "Temperature as typed", "Relative humidity as typed",
+              "Tolerance as typed", "Reference", "Reference firmware",
+              "Reference expanded uncertainty as typed", "Decision rule", "Withdrawal reason"})
+            QVERIFY2(r.identity.value(QLatin1String(what)) == written, what);
+        const QStringList &cells = r.cells[1];
+        for (int column : {3, 11, 14, 16, 17}) // reading, readingTyped, programName, struck*
+            QVERIFY2(cells[column] == written, qPrintable(QString::number(column)));
+    }
+
+    // Numbers the program writes are plain decimals, never in exponent form
+    // and never guarded, however small, large or negative.
+    void numbersArePlainDecimals_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("as decided") << -2.9 << "-2.9";
+        QTest::newRow("small") << 1e-05 << "0.00001";
+        QTest::newRow("small, negative") << -1e-05 << "-0.00001";
+        QTest::newRow("the last decimal") << 1e-12 << "0.000000000001";
+        QTest::newRow("large") << 1.5e+20 << "150000000000000000000";
+        QTest::newRow("large, negative") << -1.5e+20 << "-150000000000000000000";
+    }
+
+    void numbersArePlainDecimals()
+    {
+        QFETCH(double, percent);
+        QFETCH(QString, written);
+        VerificationSession s = Sessions::finished(1);
+        VerificationPoint &p = s.points[0];
+        p.errorPercent = percent;
+        p.limitPercent = percent;
+        p.voltageV = -5; // as another program may have stored it
+        s.toleranceDigits = -1;
+        const ReadBack r = readBack(sessionCsv(s));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.cells[0][6], written);
+        QCOMPARE(r.cells[0][7], written);
+        QCOMPARE(r.cells[0][1], QStringLiteral("-5"));
+        QCOMPARE(r.identity.value(QStringLiteral("Tolerance (digits)")), QStringLiteral("-1"));
+    }
+
     // The decimal point whatever the language; a withdrawn session says when and why.
     void sameBytesInEveryLocale()
     {
@@ -240,7 +367,7 @@ private slots:
         comma.uncertaintyPercent = QStringLiteral(",05");
         const QByteArray typed = sessionCsv(comma);
         QVERIFY(typed.contains("\r\n# Temperature (C),-3.5\r\n"));
-        QVERIFY(typed.contains("\r\n# Temperature as typed,\"'-3,5\"\r\n"));
+        QVERIFY(typed.contains("\r\n# Temperature as typed,\"-3,5\"\r\n"));
         QVERIFY(typed.contains("\r\n# Reference expanded uncertainty (%; k = 2),0.05\r\n"));
         QVERIFY(plain.contains("\r\n# Withdrawn (UTC),2026-03-16 12:30:00.000\r\n"));
         // The first point: 100 kOhm at 100 V, read as typed.
