@@ -1757,6 +1757,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>Result</source>
         <translation>Итог</translation>
     </message>
+    <message>
+        <source>Report</source>
+        <translation>Протокол</translation>
+    </message>
 </context>
 <context>
     <name>HistoryDialog</name>
@@ -1861,10 +1865,6 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Выберите сеанс, чтобы увидеть его точки.</translation>
     </message>
     <message>
-        <source>%1, serial number %2, customer %3. Operator %4. Reference %5, serial number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.</source>
-        <translation>%1, заводской номер %2, заказчик %3. Поверитель %4. Эталон %5, серийный номер %6, микропрограмма %7. Допуск ±(%8 % + %9 ед. мл. разряда). %10: %11.</translation>
-    </message>
-    <message>
         <source>Withdrawn: %1</source>
         <translation>Отозван: %1</translation>
     </message>
@@ -1883,6 +1883,30 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>The report was not written: %1</source>
         <translation>Протокол не записан: %1</translation>
+    </message>
+    <message>
+        <source>Report %1</source>
+        <translation>Протокол %1</translation>
+    </message>
+    <message>
+        <source>%1, serial number %2, customer %3</source>
+        <translation>%1, заводской номер %2, заказчик %3</translation>
+    </message>
+    <message>
+        <source>Operator %1</source>
+        <translation>Поверитель %1</translation>
+    </message>
+    <message>
+        <source>Reference %1, serial number %2, firmware %3</source>
+        <translation>Эталон %1, серийный номер %2, микропрограмма %3</translation>
+    </message>
+    <message>
+        <source>Tolerance ±(%1 % + %2 digits)</source>
+        <translation>Допуск ±(%1 % + %2 ед. мл. разряда)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

@@ -2,11 +2,14 @@
 
 #include "app/pointstablemodel.h"
 #include "app/sessionlistmodel.h"
+#include "app/singlelineinput.h"
 #include "common/prompts.h"
 #include "common/savefile.h"
 #include "reports/errorchartview.h"
+#include "reports/reportnumber.h"
 #include "reports/sessioncsv.h"
 #include "reports/sessionreport.h"
+#include "verification/previoussession.h"
 #include "verification/resultsstore.h"
 
 #include <QCheckBox>
@@ -67,6 +70,8 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
     for (QLineEdit *edit : {m_serial, m_customer})
         edit->setMaxLength(80);
     m_reason->setMaxLength(500);
+    for (QLineEdit *edit : {m_serial, m_customer, m_reason})
+        SingleLineInput::apply(edit);
     m_reason->setPlaceholderText(tr("Reason for withdrawing the chosen verification"));
     for (QDateEdit *date : {m_from, m_to}) {
         date->setCalendarPopup(true);
@@ -230,22 +235,58 @@ void HistoryDialog::display(const std::optional<VerificationSession> &session,
         return;
     }
     const VerificationSession &s = *session;
-    QString text
-        = tr("%1, serial number %2, customer %3. Operator %4. Reference %5, serial "
-             "number %6, firmware %7. Tolerance ±(%8 % + %9 digits). %10: %11.")
-              .arg(s.uutModel, s.uutSerial, s.customer, s.operatorName, s.vrcDesignation)
-              .arg(s.vrcSerial)
-              .arg(s.vrcFirmware, s.tolerancePercent)
-              .arg(s.toleranceDigits)
-              .arg(SessionListModel::stateText(s.state), SessionListModel::verdictText(verdict));
-    if (s.state == SessionState::Withdrawn)
-        text += u' ' + tr("Withdrawn: %1").arg(s.withdrawalReason);
+    QString text = summaryText(s, verdict);
     m_details->setText(text);
     m_points->setPoints(s.points);
+    showPrevious(s, local);
     // Another bench's sessions are withdrawn there.
     const bool finished = local && s.state == SessionState::Finished;
     m_withdraw->setEnabled(finished);
     m_reason->setEnabled(finished);
+}
+
+QString HistoryDialog::summaryText(const VerificationSession &s, SessionVerdict verdict)
+{
+    // A name with initials ends in its own full stop: never two.
+    const auto sentence = [](const QString &text) {
+        return text.endsWith(u'.') ? text : text + u'.';
+    };
+    QStringList parts {
+        sentence(tr("Report %1").arg(reportNumber(s.id))),
+        sentence(tr("%1, serial number %2, customer %3").arg(s.uutModel, s.uutSerial, s.customer)),
+        sentence(tr("Operator %1").arg(s.operatorName)),
+        sentence(tr("Reference %1, serial number %2, firmware %3")
+                     .arg(s.vrcDesignation)
+                     .arg(s.vrcSerial)
+                     .arg(s.vrcFirmware)),
+        sentence(
+            tr("Tolerance ±(%1 % + %2 digits)").arg(s.tolerancePercent).arg(s.toleranceDigits)),
+        sentence(tr("%1: %2").arg(SessionListModel::stateText(s.state),
+                                  SessionListModel::verdictText(verdict))),
+    };
+    if (s.state == SessionState::Withdrawn)
+        parts << sentence(tr("Withdrawn: %1").arg(s.withdrawalReason));
+    return parts.join(u' ');
+}
+
+void HistoryDialog::showPrevious(const VerificationSession &s, bool local)
+{
+    // The drift against the UUT's verification before, found where the
+    // report finds it: this bench's database, or the lab's record.
+    m_points->setPrevious({});
+    if (local || !m_sessions->isLab()) {
+        if (!m_store)
+            return;
+        if (const std::optional<VerificationSession> before = previousVerification(*m_store, s))
+            m_points->setPrevious(before->points);
+        return;
+    }
+    LabReader::previousVerification(
+        m_lab, s, this,
+        [this, id = s.id](const std::optional<VerificationSession> &before, const QString &) {
+            if (m_chosen && m_chosen->id == id && before)
+                m_points->setPrevious(before->points);
+        });
 }
 
 void HistoryDialog::withdrawChosen()

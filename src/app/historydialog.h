@@ -58,6 +58,9 @@ public:
     void saveReport();
     void saveCsv();
 
+    // The chosen session in a few sentences, its report number first.
+    static QString summaryText(const VerificationSession &s, SessionVerdict verdict);
+
 signals:
     void reportSaved();
 
@@ -69,6 +72,8 @@ private:
     void display(const std::optional<VerificationSession> &session, SessionVerdict verdict,
                  bool local);
     int chosenRow() const;
+    // The UUT's previous errors beside each point, where the report finds them.
+    void showPrevious(const VerificationSession &s, bool local);
 
     ResultsStore *m_store;
     LabReader::Access m_lab;

@@ -1,5 +1,6 @@
 #include "app/labdialog.h"
 
+#include "app/singlelineinput.h"
 #include "common/prompts.h"
 #include "common/settingskeys.h"
 #include "common/settingsstore.h"
@@ -19,6 +20,7 @@ LabDialog::LabDialog(QSettings &settings, QWidget *parent)
     m_name->setObjectName(QStringLiteral("labNameEdit"));
     m_address->setObjectName(QStringLiteral("labAddressEdit"));
     for (QLineEdit *edit : {m_name, m_address}) {
+        SingleLineInput::apply(edit);
         edit->setMaxLength(MaxLength);
         edit->setMinimumWidth(360);
     }

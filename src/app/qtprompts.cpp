@@ -1,5 +1,7 @@
 #include "app/qtprompts.h"
 
+#include "app/singlelineinput.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -57,8 +59,10 @@ bool QtPrompts::text(QWidget *parent, const QString &title, const QString &label
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setInputMode(QInputDialog::TextInput);
-    if (auto *edit = dialog.findChild<QLineEdit *>())
+    if (auto *edit = dialog.findChild<QLineEdit *>()) {
         edit->setMaxLength(maxLength);
+        SingleLineInput::apply(edit);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     if (entry)

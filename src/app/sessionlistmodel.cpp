@@ -1,5 +1,7 @@
 #include "app/sessionlistmodel.h"
 
+#include "reports/reportnumber.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QLocale>
@@ -137,6 +139,8 @@ QVariant SessionListModel::data(const QModelIndex &index, int role) const
     switch (index.column()) {
     case Started:
         return QLocale().toString(s.startedUtc.toLocalTime(), QLocale::ShortFormat);
+    case Report:
+        return reportNumber(s.id);
     case Model:
         return s.uutModel;
     case Serial:
@@ -163,6 +167,8 @@ QVariant SessionListModel::headerData(int section, Qt::Orientation orientation, 
     switch (section) {
     case Started:
         return tr("Started");
+    case Report:
+        return tr("Report");
     case Model:
         return tr("UUT model");
     case Serial:

@@ -15,7 +15,18 @@ class SessionListModel : public QAbstractTableModel
 
 public:
     // Bench and Server matter only with a results server.
-    enum Column { Started, Model, Serial, Customer, State, Result, Bench, Server, ColumnCount };
+    enum Column {
+        Started,
+        Report, // the number the report, the CSV and vrc-cli name it by
+        Model,
+        Serial,
+        Customer,
+        State,
+        Result,
+        Bench,
+        Server,
+        ColumnCount
+    };
     static constexpr int PageSize = 200;
 
     explicit SessionListModel(ResultsStore *store, QObject *parent = nullptr);

@@ -11,6 +11,7 @@
 #include "app/verificationcontroller.h"
 #include "panel/modelmanager.h"
 #include "reports/errorchartview.h"
+#include "reports/reportnumber.h"
 #include "reports/sessioncsv.h"
 #include "verification/pointtext.h"
 #include "verification/resultsstore.h"
@@ -689,6 +690,19 @@ private slots:
         QCOMPARE(history.points()->rowCount(), 1);
         QVERIFY(history.withdrawButton()->isEnabled());
         const QUuid chosen = list->summary(0).session.id;
+        // Listed by its report number, its points beside the UUT's errors of
+        // the verification before.
+        QCOMPARE(list->index(0, SessionListModel::Report).data().toString(), reportNumber(chosen));
+        QCOMPARE(history.points()->columnCount(), int(PointsTableModel::ColumnCount));
+        QCOMPARE(history.points()->index(0, PointsTableModel::Previous).data().toString(),
+                 PointText::percentText(0, true));
+        VerificationSession initials = list->summary(0).session;
+        initials.operatorName = QStringLiteral("Petrov P.P.");
+        const QString summary = HistoryDialog::summaryText(initials, SessionVerdict::Pass);
+        QVERIFY2(summary.startsWith(QStringLiteral("Report ") + reportNumber(chosen) + u'.')
+                     && summary.contains(QStringLiteral("Petrov P.P. "))
+                     && !summary.contains(QStringLiteral("..")),
+                 qPrintable(summary));
 
         // Its report and its points, saved where the user says.
         QTemporaryDir out;
