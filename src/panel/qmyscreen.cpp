@@ -260,12 +260,18 @@ void QMyScreen::paintEvent(QPaintEvent *event)
         drawText(painter, Line3Text, lineBaseline(3, h), m_line3, 20);
         break;
     case ViewValue:
-    case ViewValueUnit:
+    case ViewValueUnit: {
+        const qreal scale = valueScale(valueWidth(), w, m_view == ViewValueUnit);
+        painter.save();
+        painter.translate(valueBaseline(h));
+        painter.scale(scale, scale);
         if (m_valueGlyphs)
-            painter.drawGlyphRun(valueBaseline(h), *m_valueGlyphs);
+            painter.drawGlyphRun(QPointF(0, 0), *m_valueGlyphs);
         else
-            drawText(painter, ValueText, valueBaseline(h), m_valueText, ValuePixelSize);
+            drawText(painter, ValueText, QPoint(0, 0), m_valueText, ValuePixelSize);
+        painter.restore();
         break;
+    }
     case ViewLogo:
     case ViewLogoAlt:
         painter.drawPixmap(PicturePos, LogoPicture.at(ratio));

@@ -57,6 +57,17 @@ inline QRect unitArea(int w, int h)
     const QRect band = valueBand(w, h);
     return {unitBaseline(h).x() - 6, band.top(), w - unitBaseline(h).x() + 6, band.height()};
 }
+// The scale that keeps a value `textWidth` wide inside the display, a
+// margin short of its edge or of the unit: a long program name with its
+// voltage is drawn smaller rather than over the frame.
+inline qreal valueScale(qreal textWidth, int w, bool withUnit)
+{
+    constexpr int Margin = 12;
+    const QRect display = displayRect(w, Height);
+    const int right = withUnit ? unitBaseline(Height).x() : display.x() + display.width();
+    const qreal room = right - Margin - valueBaseline(Height).x();
+    return textWidth > room && textWidth > 0 ? room / textWidth : 1.0;
+}
 inline QPoint captionBaseline(int h)
 {
     return {250, int((h / 6) * 4.5)};

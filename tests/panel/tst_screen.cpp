@@ -160,6 +160,30 @@ private slots:
             QVERIFY2(ink(image, rect) == 0, where(rect).get());
     }
 
+    // A long program name with its voltage, or a long value beside its unit,
+    // is drawn smaller and keeps a margin from the frame and the unit.
+    void longValuesStayInside()
+    {
+        QMyScreen screen;
+        const QRect display = ScreenGeometry::displayRect(screen.width(), screen.height());
+        const QRect value = ScreenGeometry::valueBand(screen.width(), screen.height());
+        const QRect edge(display.right() - 10, value.top(), 12, value.height());
+        const QRect beforeUnit(ScreenGeometry::unitBaseline(screen.height()).x() - 10, value.top(),
+                               10, value.height());
+        screen.setValueText(QStringLiteral("WWWWWWWWWWWWWWWW 5000 V"));
+        screen.setView(QMyScreen::ViewValue);
+        QImage image = shot(screen);
+        QVERIFY(ink(image, value) > 0);
+        QCOMPARE(ink(image, edge), 0);
+        screen.setValueText(QStringLiteral("88888888.88"));
+        screen.setUnit(0);
+        screen.setView(QMyScreen::ViewValueUnit);
+        image = shot(screen);
+        QCOMPARE(ink(image, beforeUnit), 0);
+        // Short values keep their size.
+        QCOMPARE(ScreenGeometry::valueScale(100, screen.width(), false), 1.0);
+    }
+
     void picturesAtTheirPlace_data()
     {
         QTest::addColumn<int>("view");
