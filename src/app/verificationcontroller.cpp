@@ -488,6 +488,15 @@ void VerificationController::recordReading()
         movedOn();
         return;
     }
+    const auto notAReading = [this, text] {
+        setHint(
+            [text] {
+                return tr("\"%1\" is not a reading: type a number above zero, with a point or "
+                          "a comma before its decimals.")
+                    .arg(text);
+            },
+            true);
+    };
     const PresentedPoint point = *m_presented;
     const int unitPower = unitPowerAt(ui->readingUnitBox->currentIndex());
     const QString unit = PointsTableModel::unitName(unitPower);
@@ -514,13 +523,7 @@ void VerificationController::recordReading()
             true);
         return;
     case ReadingCheck::Problem::NotANumber:
-        setHint(
-            [text] {
-                return tr("\"%1\" is not a reading: type a number above zero, with a point or "
-                          "a comma before its decimals.")
-                    .arg(text);
-            },
-            true);
+        notAReading();
         return;
     }
     if (ReadingCheck::farFromNominal(text, unitPower, point.nominal10k)) {
@@ -544,13 +547,7 @@ void VerificationController::recordReading()
         = evaluatePoint(*m_session, point.voltageV, point.nominal10k, text, unitPower,
                         QDateTime::currentDateTimeUtc());
     if (!recorded) {
-        setHint(
-            [text] {
-                return tr("\"%1\" is not a reading: type a number above zero, with a point or "
-                          "a comma before its decimals.")
-                    .arg(text);
-            },
-            true);
+        notAReading();
         return;
     }
     const bool program = point.source == PresentedPoint::Program;
