@@ -1398,8 +1398,8 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>ЖВ не в рабочем режиме: выберите программу или ввод сопротивления на его панели (вкладка «Ручной»).</translation>
     </message>
     <message>
-        <source>Choose a program on the VRC and press START.</source>
-        <translation>Выберите программу на ЖВ и нажмите ПУСК.</translation>
+        <source>Choose a program on the VRC&apos;s panel (the Manual page), then press START here.</source>
+        <translation>Выберите программу на панели ЖВ (вкладка «Ручной»), затем нажмите ПУСК здесь.</translation>
     </message>
     <message>
         <source>Program P%1 is empty: choose another, or write it on the Programming page.</source>

@@ -805,7 +805,8 @@ QString VerificationController::waitText() const
         return tr("The VRC is not in its working mode: choose a program or the resistance "
                   "entry on its panel (the Manual page).");
     case InstrumentWait::ChooseProgram:
-        return tr("Choose a program on the VRC and press START.");
+        return tr("Choose a program on the VRC's panel (the Manual page), then press START "
+                  "here.");
     case InstrumentWait::ProgramUndefined:
         return tr("Program P%1 is empty: choose another, or write it on the Programming page.")
             .arg(w.programSlot);
