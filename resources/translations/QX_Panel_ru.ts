@@ -1905,8 +1905,16 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Допуск ±(%1 % + %2 ед. мл. разряда)</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
+        <source>%1, serial number %2</source>
+        <translation>%1, заводской номер %2</translation>
+    </message>
+    <message>
+        <source>State: %1</source>
+        <translation>Состояние: %1</translation>
+    </message>
+    <message>
+        <source>State: %1, result: %2</source>
+        <translation>Состояние: %1, итог: %2</translation>
     </message>
 </context>
 <context>

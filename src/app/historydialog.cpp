@@ -66,7 +66,7 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
 {
     setWindowTitle(tr("Verification history"));
     resize(900, 680);
-    m_chart->setMinimumSize(360, 300);
+    m_chart->setMinimumSize(340, 300);
     for (QLineEdit *edit : {m_serial, m_customer})
         edit->setMaxLength(80);
     m_reason->setMaxLength(500);
@@ -122,7 +122,7 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
     split->addWidget(m_sessionsView);
     split->addWidget(lower);
     split->setSizes({180, 460});
-    pointsAndChart->setSizes({460, 420});
+    pointsAndChart->setSizes({520, 360}); // the points' columns whole
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -253,7 +253,10 @@ QString HistoryDialog::summaryText(const VerificationSession &s, SessionVerdict 
     };
     QStringList parts {
         sentence(tr("Report %1").arg(reportNumber(s.id))),
-        sentence(tr("%1, serial number %2, customer %3").arg(s.uutModel, s.uutSerial, s.customer)),
+        sentence(
+            s.customer.isEmpty()
+                ? tr("%1, serial number %2").arg(s.uutModel, s.uutSerial)
+                : tr("%1, serial number %2, customer %3").arg(s.uutModel, s.uutSerial, s.customer)),
         sentence(tr("Operator %1").arg(s.operatorName)),
         sentence(tr("Reference %1, serial number %2, firmware %3")
                      .arg(s.vrcDesignation)
@@ -261,8 +264,11 @@ QString HistoryDialog::summaryText(const VerificationSession &s, SessionVerdict 
                      .arg(s.vrcFirmware)),
         sentence(
             tr("Tolerance ±(%1 % + %2 digits)").arg(s.tolerancePercent).arg(s.toleranceDigits)),
-        sentence(tr("%1: %2").arg(SessionListModel::stateText(s.state),
-                                  SessionListModel::verdictText(verdict))),
+        sentence(verdict == SessionVerdict::None
+                     ? tr("State: %1").arg(SessionListModel::stateText(s.state))
+                     : tr("State: %1, result: %2")
+                           .arg(SessionListModel::stateText(s.state),
+                                SessionListModel::verdictText(verdict))),
     };
     if (s.state == SessionState::Withdrawn)
         parts << sentence(tr("Withdrawn: %1").arg(s.withdrawalReason));
