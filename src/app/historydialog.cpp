@@ -66,7 +66,7 @@ HistoryDialog::HistoryDialog(ResultsStore *store, bool russian, QWidget *parent,
 {
     setWindowTitle(tr("Verification history"));
     resize(900, 680);
-    m_chart->setMinimumSize(340, 300);
+    m_chart->setMinimumSize(360, 300);
     for (QLineEdit *edit : {m_serial, m_customer})
         edit->setMaxLength(80);
     m_reason->setMaxLength(500);
