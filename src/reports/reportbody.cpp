@@ -1,6 +1,7 @@
 #include "reports/reportbody.h"
 
 #include "reports/reportnumber.h"
+#include "verification/tolerance.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -93,12 +94,15 @@ QTextTable *insertTable(QTextCursor &cursor, int rows, const QList<qreal> &width
     return table;
 }
 
+// `whole`: a number of ours, never broken across lines: its column widens
+// instead.
 void setCell(QTextTable *table, int row, int column, const QString &text,
-             const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft)
+             const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft, bool whole = false)
 {
     QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
     QTextBlockFormat block = cursor.blockFormat();
     block.setAlignment(align);
+    block.setNonBreakableLines(whole);
     cursor.setBlockFormat(block);
     cursor.insertText(ReportWords::keptWhole(text), format);
 }
@@ -469,16 +473,18 @@ void ReportBody::pointsTable(QTextCursor &cursor, std::optional<int> voltage,
         }
         int c = 0;
         setCell(table, row, c++, QString::number(p.number), plain);
-        setCell(table, row, c++, m_words.nominal(p.nominal10k), plain, Qt::AlignRight);
-        setCell(table, row, c++, m_words.reading(p), plain, Qt::AlignRight);
+        setCell(table, row, c++, m_words.nominal(p.nominal10k), plain, Qt::AlignRight, true);
+        // Text that is no reading of a tester may be of any length: it wraps.
+        setCell(table, row, c++, m_words.reading(p), plain, Qt::AlignRight,
+                p.readingText.size() <= Tolerance::MaxReadingLength);
         setCell(table, row, c++, m_words.percent(p.errorPercent, true), failing ? judged : plain,
-                Qt::AlignRight);
+                Qt::AlignRight, true);
         setCell(table, row, c++, QStringLiteral("±") + m_words.percent(p.limitPercent, false),
-                plain, Qt::AlignRight);
+                plain, Qt::AlignRight, true);
         if (drift) {
             const std::optional<double> before = previousError(p);
             setCell(table, row, c++, before ? m_words.percent(*before, true) : QStringLiteral("—"),
-                    plain, Qt::AlignRight);
+                    plain, Qt::AlignRight, true);
         }
         // The strike-through alone would be lost in a copy; the word says it.
         QTextCharFormat result = judged;

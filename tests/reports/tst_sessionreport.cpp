@@ -402,19 +402,22 @@ private slots:
     }
 
     // Values another program wrote: a reading in 10^7 ohm, an error of
-    // 1e308 %, each whole and readable in its cell.
+    // 1e308 %, each whole and readable in its cell, however narrow the
+    // columns beside the earlier errors.
     void foreignValuesPrintAsStored()
     {
         VerificationSession s = Sessions::finished(6);
         s.points[1].readingText = QStringLiteral("1.01");
         s.points[1].readingUnitPower = 7;
-        s.points[2].errorPercent = 1e308;
+        s.points[2].errorPercent = -1e308;
         s.points[2].pass = false;
-        const QString table
-            = pagesOf(write(s, englishContext(), QStringLiteral("foreign.pdf")), true).join(u'\n');
+        ReportContext c = englishContext();
+        c.previous = s;
+        const QString table = pagesOf(write(s, c, QStringLiteral("foreign.pdf")), true).join(u'\n');
         QVERIFY2(oneLine(rowOf(table, 2)).contains(QStringLiteral("200 kΩ 1.01×10⁷ Ω ")),
                  qPrintable(rowOf(table, 2)));
-        QVERIFY2(oneLine(rowOf(table, 3)).contains(QStringLiteral(" +1.000×10³⁰⁸ ±0.")),
+        QVERIFY2(oneLine(rowOf(table, 3))
+                     .contains(QStringLiteral(" −1.000×10³⁰⁸ ±0.502 −1.000×10³⁰⁸ FAIL")),
                  qPrintable(rowOf(table, 3)));
     }
 
