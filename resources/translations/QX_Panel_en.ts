@@ -1007,6 +1007,23 @@ Write the backup into the VRC? Everything it stores is replaced.</translation>
     </message>
 </context>
 <context>
+    <name>ReportBody</name>
+    <message numerus="yes">
+        <source>The UUT conforms to its tolerance %1 at all %n point(s) counted.</source>
+        <translation>
+            <numerusform>The UUT conforms to its tolerance %1 at the %n point counted.</numerusform>
+            <numerusform>The UUT conforms to its tolerance %1 at all %n points counted.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>The UUT does not conform to its tolerance %1: outside the limit, %2 of the %n point(s) counted (%3).</source>
+        <translation>
+            <numerusform>The UUT does not conform to its tolerance %1: outside the limit, %2 of the %n point counted (%3).</numerusform>
+            <numerusform>The UUT does not conform to its tolerance %1: outside the limit, %2 of the %n points counted (%3).</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsBackup</name>
     <message>
         <source>The file is not a VRC settings backup.</source>

@@ -2142,17 +2142,25 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>PASS</source>
         <translation>ГОДЕН</translation>
     </message>
-    <message>
-        <source>The UUT conforms to its tolerance %1 at all %2 points counted.</source>
-        <translation>СИ соответствует допуску %1 во всех учитываемых точках (%2).</translation>
+    <message numerus="yes">
+        <source>The UUT conforms to its tolerance %1 at all %n point(s) counted.</source>
+        <translation>
+            <numerusform>СИ соответствует допуску %1 в %n учитываемой точке.</numerusform>
+            <numerusform>СИ соответствует допуску %1 во всех %n учитываемых точках.</numerusform>
+            <numerusform>СИ соответствует допуску %1 во всех %n учитываемых точках.</numerusform>
+        </translation>
     </message>
     <message>
         <source>FAIL</source>
         <translation>НЕ ГОДЕН</translation>
     </message>
-    <message>
-        <source>The UUT does not conform to its tolerance %1: %2 of %3 points counted lie outside the limit (points %4).</source>
-        <translation>СИ не соответствует допуску %1: %2 из %3 учитываемых точек вне допуска (точки %4).</translation>
+    <message numerus="yes">
+        <source>The UUT does not conform to its tolerance %1: outside the limit, %2 of the %n point(s) counted (%3).</source>
+        <translation>
+            <numerusform>СИ не соответствует допуску %1: вне допуска %2 из %n учитываемой точки (%3).</numerusform>
+            <numerusform>СИ не соответствует допуску %1: вне допуска %2 из %n учитываемых точек (%3).</numerusform>
+            <numerusform>СИ не соответствует допуску %1: вне допуска %2 из %n учитываемых точек (%3).</numerusform>
+        </translation>
     </message>
     <message>
         <source>NO VERDICT</source>
@@ -2205,6 +2213,20 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
     <message>
         <source>points %1</source>
         <translation>точки %1</translation>
+    </message>
+    <message>
+        <source>point %1</source>
+        <translation>точка %1</translation>
+    </message>
+    <message>
+        <source>%1 applied by hand on the reference&apos;s resistance entry page</source>
+        <comment>one point</comment>
+        <translation>%1 задана вручную на странице ввода сопротивления эталона</translation>
+    </message>
+    <message>
+        <source>%1 applied by hand on the reference (no program)</source>
+        <comment>one point</comment>
+        <translation>%1 задана на эталоне вручную (без программы)</translation>
     </message>
     <message>
         <source>%1 applied by hand on the reference's resistance entry page</source>

@@ -77,7 +77,8 @@ QString PointsTableModel::text(const VerificationPoint &point, int column) const
     case Nominal:
         return nominalText(point.nominal10k);
     case Reading:
-        return point.readingText + u' ' + unitName(point.readingUnitPower);
+        return PointText::readingNumber(point.readingText, point.readingUnitPower) + u' '
+            + unitName(PointText::readingUnitPower(point.readingUnitPower));
     case Error:
         return PointText::percentText(point.errorPercent, true);
     case Limit:

@@ -35,9 +35,11 @@ int runReport(Cli &cli, const QString &id, const QStringList &args)
     // The previous verification from the lab's record when there is one: the
     // UUT may have been verified on another bench.
     const ReportContext context = reportContext(*source.history, session);
-    QTranslator russian;
-    if (context.russian && russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
-        QCoreApplication::installTranslator(&russian);
+    // English too: its catalogue holds the plural forms.
+    QTranslator catalogue;
+    if (catalogue.load(context.russian ? QStringLiteral(":/Lang/QX_Panel_ru.qm")
+                                       : QStringLiteral(":/Lang/QX_Panel_en.qm")))
+        QCoreApplication::installTranslator(&catalogue);
     const QString path = targetPath(args, reportFileName(session), QStringLiteral("pdf"));
     QString error;
     if (!writeSessionReport(session, context, path, &error))

@@ -433,7 +433,8 @@ void printSession(QTextStream &out, const VerificationSession &s)
             {QString::number(p.number),
              p.voltageV ? QStringLiteral("%1 V").arg(*p.voltageV) : QStringLiteral("-"),
              PointText::nominalText(p.nominal10k),
-             shown(p.readingText) + u' ' + PointText::unitSymbol(p.readingUnitPower),
+             shown(PointText::readingNumber(p.readingText, p.readingUnitPower)) + u' '
+                 + PointText::unitSymbol(PointText::readingUnitPower(p.readingUnitPower)),
              PointText::percentText(p.errorPercent, true),
              QStringLiteral("±") + PointText::percentText(p.limitPercent, false),
              p.struck ? QStringLiteral("struck out (%1)").arg(result) : result})

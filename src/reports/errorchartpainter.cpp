@@ -155,12 +155,15 @@ QList<int> shownXLabels(const ErrorChart &chart, const QList<QRectF> &rects, qre
     return {};
 }
 
-QPolygonF polyline(const QRectF &plot, const ErrorChart &chart, const QList<QPointF> &values)
+// A bar's width, and how far apart the bars of one nominal stand.
+qreal barWidth(qreal marker)
 {
-    QPolygonF line;
-    for (const QPointF &v : values)
-        line.append(plotPoint(plot, chart, v));
-    return line;
+    return marker * 1.8;
+}
+
+qreal slotOffset(const ErrorChart::LimitBar &bar, qreal marker)
+{
+    return (bar.slot - (bar.slotCount - 1) / 2.0) * (barWidth(marker) + marker * 0.4);
 }
 
 void drawMarker(QPainter &painter, ErrorChart::Marker marker, const QColor &colour,
@@ -233,22 +236,20 @@ void drawAxes(QPainter &painter, const Layout &layout, const ErrorChart &chart, 
     painter.restore();
 }
 
-void drawBand(QPainter &painter, const Layout &layout, const ErrorChart &chart)
+// Each limit as a shaded bar from -limit to +limit, its ends ruled.
+void drawLimits(QPainter &painter, const Layout &layout, const ErrorChart &chart)
 {
-    if (chart.bandUpper.isEmpty())
-        return;
-    const QPolygonF upper = polyline(layout.plot, chart, chart.bandUpper);
-    const QPolygonF lower = polyline(layout.plot, chart, chart.bandLower);
-    QPainterPath area;
-    area.addPolygon(upper);
-    for (auto it = lower.crbegin(); it != lower.crend(); ++it)
-        area.lineTo(*it);
-    area.closeSubpath();
-    painter.fillPath(area, ErrorChart::BandColour);
-    painter.setPen(QPen(ErrorChart::BandEdge, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPolyline(upper);
-    painter.drawPolyline(lower);
+    const qreal width = barWidth(layout.marker);
+    for (const ErrorChart::LimitBar &bar : chart.limits) {
+        const qreal x = plotPoint(layout.plot, chart, {bar.x, 0}).x()
+            + slotOffset(bar, layout.marker) - width / 2;
+        const qreal top = plotPoint(layout.plot, chart, {bar.x, bar.limit}).y();
+        const qreal bottom = plotPoint(layout.plot, chart, {bar.x, -bar.limit}).y();
+        painter.fillRect(QRectF(x, top, width, bottom - top), ErrorChart::BandColour);
+        painter.setPen(QPen(ErrorChart::BandEdge, std::max<qreal>(1, layout.marker / 6)));
+        painter.drawLine(QPointF(x, top), QPointF(x + width, top));
+        painter.drawLine(QPointF(x, bottom), QPointF(x + width, bottom));
+    }
 }
 
 void drawLegend(QPainter &painter, const Layout &layout, const QFont &font)
@@ -347,16 +348,23 @@ void paintErrorChart(QPainter &painter, const QRectF &area, const ErrorChart &ch
     painter.save();
     painter.fillRect(area, Ground);
     drawAxes(painter, layout, chart, font);
-    painter.save();
-    painter.setClipRect(layout.plot, Qt::IntersectClip);
-    drawBand(painter, layout, chart);
-    painter.restore();
+    // Within the error axis by its making; a bar at an end of the nominal
+    // axis shows whole, as its points' markers do.
+    drawLimits(painter, layout, chart);
+    // Each point beside its own bar where one nominal has several.
+    const auto at = [&](const ErrorChart::Point &p) {
+        const qreal shift = p.bar >= 0 && p.bar < chart.limits.size()
+            ? slotOffset(chart.limits[p.bar], layout.marker)
+            : 0;
+        return plotPoint(layout.plot, chart, p.value) + QPointF(shift, 0);
+    };
     for (const ErrorChart::Series &series : chart.series)
-        for (const QPointF &p : series.points)
-            drawMarker(painter, series.marker, series.colour, plotPoint(layout.plot, chart, p),
-                       layout.marker);
-    for (const QPointF &p : chart.outside)
-        drawRing(painter, plotPoint(layout.plot, chart, p), layout.marker);
+        for (const ErrorChart::Point &p : series.points)
+            drawMarker(painter, series.marker, series.colour, at(p), layout.marker);
+    for (const ErrorChart::Series &series : chart.series)
+        for (const ErrorChart::Point &p : series.points)
+            if (p.outside)
+                drawRing(painter, at(p), layout.marker);
     drawLegend(painter, layout, font);
     painter.restore();
 }

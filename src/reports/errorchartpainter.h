@@ -24,7 +24,7 @@ QRectF plotArea(const QRectF &area, const ErrorChart &chart, const QFont &font,
 QPainterPath markerPath(ErrorChart::Marker marker, const QPointF &centre, qreal size);
 
 // Draws `chart` on a white ground filling `area`: grid, axes with their
-// labels and titles, the band, the markers, the rings and the legend at the
+// labels and titles, the limits' bars, the markers, the rings and the legend at the
 // bottom, wrapped to the width. Everything is paths and text, so a PDF
 // stays sharp and searchable. Labels that would overlap are left out. The
 // texts take `font` (titles a little larger); marks scale with it.

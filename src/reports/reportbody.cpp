@@ -1,6 +1,7 @@
 #include "reports/reportbody.h"
 
 #include "reports/reportnumber.h"
+#include "verification/tolerance.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,6 +10,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -25,6 +27,8 @@ const QColor StruckColour(140, 140, 140);
 
 // At most this many failing point numbers are listed in the statement.
 constexpr int ListedFailures = 20;
+// Sorts after every voltage an int can hold.
+constexpr qint64 NoVoltageKey = qint64(std::numeric_limits<int>::max()) + 1;
 
 QTextCharFormat textFormat(qreal pointSize = 0, bool bold = false, const QColor &colour = {})
 {
@@ -58,7 +62,7 @@ void heading(QTextCursor &cursor, const QString &text, QList<ReportBody::KeepTog
 void paragraph(QTextCursor &cursor, const QString &text)
 {
     cursor.insertBlock(blockFormat(3, 3), QTextCharFormat());
-    cursor.insertText(text);
+    cursor.insertText(ReportWords::keptWhole(text));
 }
 
 // A table with a thin rule under every row and no other lines.
@@ -90,14 +94,17 @@ QTextTable *insertTable(QTextCursor &cursor, int rows, const QList<qreal> &width
     return table;
 }
 
+// `whole`: a number of ours, never broken across lines: its column widens
+// instead.
 void setCell(QTextTable *table, int row, int column, const QString &text,
-             const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft)
+             const QTextCharFormat &format, Qt::Alignment align = Qt::AlignLeft, bool whole = false)
 {
     QTextCursor cursor = table->cellAt(row, column).firstCursorPosition();
     QTextBlockFormat block = cursor.blockFormat();
     block.setAlignment(align);
+    block.setNonBreakableLines(whole);
     cursor.setBlockFormat(block);
-    cursor.insertText(text, format);
+    cursor.insertText(ReportWords::keptWhole(text), format);
 }
 
 void shadeRow(QTextTable *table, int row, const QColor &colour)
@@ -168,7 +175,7 @@ QString ReportBody::orNotStated(const QString &text) const
 QString ReportBody::toleranceText() const
 {
     return tr("±(%1 % of reading + %2 digits)")
-        .arg(m_session.tolerancePercent, QString::number(m_session.toleranceDigits));
+        .arg(m_words.typed(m_session.tolerancePercent), QString::number(m_session.toleranceDigits));
 }
 
 namespace {
@@ -188,6 +195,11 @@ QString numberRuns(const QList<int> &numbers)
 }
 } // namespace
 
+QString ReportBody::pointNumbers(const QString &numbers, qsizetype count)
+{
+    return count == 1 ? tr("point %1").arg(numbers) : tr("points %1").arg(numbers);
+}
+
 QString ReportBody::sourcesText() const
 {
     const QList<PointSourceGroup> groups = pointSources(m_session);
@@ -202,14 +214,19 @@ QString ReportBody::sourcesText() const
                   .arg(QString::number(m_session.programSlot), m_session.programName.trimmed());
     QStringList parts;
     for (const PointSourceGroup &g : groups) {
-        const QString points = tr("points %1").arg(numberRuns(g.numbers));
+        const bool one = g.numbers.size() == 1;
+        const QString points = pointNumbers(numberRuns(g.numbers), g.numbers.size());
         const bool program = g.source == PointSource::Program
             || (g.source == PointSource::Unknown && g.programSlot != 0);
         if (!program) {
-            parts.append(
-                g.source == PointSource::Entry
-                    ? tr("%1 applied by hand on the reference's resistance entry page").arg(points)
-                    : tr("%1 applied by hand on the reference (no program)").arg(points));
+            // Russian makes the verb agree with one point or several.
+            const QString text = g.source == PointSource::Entry
+                ? (one ? tr("%1 applied by hand on the reference's resistance entry page",
+                            "one point")
+                       : tr("%1 applied by hand on the reference's resistance entry page"))
+                : (one ? tr("%1 applied by hand on the reference (no program)", "one point")
+                       : tr("%1 applied by hand on the reference (no program)"));
+            parts.append(text.arg(points));
             continue;
         }
         const QString name = g.programName.trimmed();
@@ -254,8 +271,8 @@ QString ReportBody::referenceText() const
 
 QString ReportBody::conditionsText() const
 {
-    const QString t = m_session.temperatureC.trimmed();
-    const QString h = m_session.humidityPercent.trimmed();
+    const QString t = m_words.typed(m_session.temperatureC);
+    const QString h = m_words.typed(m_session.humidityPercent);
     if (t.isEmpty() && h.isEmpty())
         return tr("not recorded");
     QStringList parts;
@@ -326,7 +343,7 @@ void ReportBody::particulars(QTextCursor &cursor, Keeps &keeps) const
         {tr("Expanded uncertainty of the reference"),
          m_session.uncertaintyPercent.trimmed().isEmpty()
              ? tr("not stated")
-             : tr("%1 % (k = 2)").arg(m_session.uncertaintyPercent.trimmed())},
+             : tr("%1 % (k = 2)").arg(m_words.typed(m_session.uncertaintyPercent))},
         {tr("Conditions"), conditionsText()},
         {tr("Verification started"), m_words.dateTime(m_session.startedUtc)},
         {tr("Verification finished"), m_words.dateTime(m_session.finishedUtc)},
@@ -352,11 +369,12 @@ void ReportBody::particulars(QTextCursor &cursor, Keeps &keeps) const
 
 void ReportBody::results(QTextCursor &cursor, const QTextCharFormat &chart, Keeps &keeps) const
 {
-    QMap<int, QList<const VerificationPoint *>> groups; // no voltage (-1) first
+    // By voltage, ascending; points with none after every voltage.
+    QMap<qint64, QList<const VerificationPoint *>> groups;
     int struck = 0;
     int outside = 0;
     for (const VerificationPoint &p : m_session.points) {
-        groups[p.voltageV.value_or(-1)].append(&p);
+        groups[p.voltageV ? qint64(*p.voltageV) : NoVoltageKey].append(&p);
         if (p.struck)
             ++struck;
         else if (!p.pass)
@@ -380,8 +398,9 @@ void ReportBody::results(QTextCursor &cursor, const QTextCharFormat &chart, Keep
     cursor.insertText(QString(QChar::ObjectReplacementCharacter), chart);
 
     for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        pointsTable(cursor, it.key() < 0 ? std::nullopt : std::optional<int>(it.key()), it.value(),
-                    keeps);
+        pointsTable(cursor,
+                    it.key() == NoVoltageKey ? std::nullopt : std::optional<int>(int(it.key())),
+                    it.value(), keeps);
     struckPoints(cursor, keeps);
 }
 
@@ -454,16 +473,18 @@ void ReportBody::pointsTable(QTextCursor &cursor, std::optional<int> voltage,
         }
         int c = 0;
         setCell(table, row, c++, QString::number(p.number), plain);
-        setCell(table, row, c++, m_words.nominal(p.nominal10k), plain, Qt::AlignRight);
-        setCell(table, row, c++, m_words.reading(p), plain, Qt::AlignRight);
+        setCell(table, row, c++, m_words.nominal(p.nominal10k), plain, Qt::AlignRight, true);
+        // Text that is no reading of a tester may be of any length: it wraps.
+        setCell(table, row, c++, m_words.reading(p), plain, Qt::AlignRight,
+                p.readingText.size() <= Tolerance::MaxReadingLength);
         setCell(table, row, c++, m_words.percent(p.errorPercent, true), failing ? judged : plain,
-                Qt::AlignRight);
+                Qt::AlignRight, true);
         setCell(table, row, c++, QStringLiteral("±") + m_words.percent(p.limitPercent, false),
-                plain, Qt::AlignRight);
+                plain, Qt::AlignRight, true);
         if (drift) {
             const std::optional<double> before = previousError(p);
             setCell(table, row, c++, before ? m_words.percent(*before, true) : QStringLiteral("—"),
-                    plain, Qt::AlignRight);
+                    plain, Qt::AlignRight, true);
         }
         // The strike-through alone would be lost in a copy; the word says it.
         QTextCharFormat result = judged;
@@ -501,8 +522,9 @@ void ReportBody::conformity(QTextCursor &cursor, Keeps &keeps) const
     switch (::verdict(m_session.points)) {
     case Verdict::Pass:
         verdict = tr("PASS");
-        statement = tr("The UUT conforms to its tolerance %1 at all %2 points counted.")
-                        .arg(toleranceText(), QString::number(counted));
+        statement = tr("The UUT conforms to its tolerance %1 at all %n point(s) counted.", nullptr,
+                       counted)
+                        .arg(toleranceText());
         colour = PassColour;
         break;
     case Verdict::Fail: {
@@ -510,10 +532,11 @@ void ReportBody::conformity(QTextCursor &cursor, Keeps &keeps) const
         if (failing.size() > ListedFailures)
             list += QStringLiteral(", …");
         verdict = tr("FAIL");
-        statement = tr("The UUT does not conform to its tolerance %1: %2 of %3 points counted lie "
-                       "outside the limit (points %4).")
+        statement = tr("The UUT does not conform to its tolerance %1: outside the limit, %2 of the "
+                       "%n point(s) counted (%3).",
+                       nullptr, counted)
                         .arg(toleranceText(), QString::number(failing.size()),
-                             QString::number(counted), list);
+                             pointNumbers(list, failing.size()));
         colour = FailColour;
         break;
     }

@@ -52,6 +52,8 @@ private:
     void closing(QTextCursor &cursor, Keeps &keeps) const;
 
     QString orNotStated(const QString &text) const;
+    // "point 4" for one number, "points 4, 5" or "points 1–5" for more.
+    static QString pointNumbers(const QString &numbers, qsizetype count);
     QString toleranceText() const;
     QString methodText() const;
     QString sourcesText() const;

@@ -25,36 +25,56 @@ QString ReportWords::unitName(int unitPower)
     }
 }
 
-QString ReportWords::decimal(QString text) const
+QString ReportWords::number(QString text) const
 {
+    // A true minus sign: a hyphen reads as a dash in a table.
+    if (text.startsWith(u'-'))
+        text.replace(0, 1, QChar(0x2212));
     if (m_russian)
         text.replace(u'.', u',');
     return text;
 }
 
+QString ReportWords::typed(const QString &text) const
+{
+    const QString decimal = PointText::typedDecimal(text);
+    return decimal.isEmpty() ? text.trimmed() : number(decimal);
+}
+
 QString ReportWords::nominal(qint64 nominal10k) const
 {
-    return decimal(PointText::nominalNumber(nominal10k)) + QChar(0x00A0)
+    return number(PointText::nominalNumber(nominal10k)) + QChar::Nbsp
         + unitName(PointText::nominalUnitPower(nominal10k));
 }
 
 QString ReportWords::reading(const VerificationPoint &point) const
 {
-    return point.readingText + QChar(0x00A0) + unitName(point.readingUnitPower);
+    return typed(point.readingText) + PointText::readingMultiplier(point.readingUnitPower)
+        + QChar::Nbsp + unitName(PointText::readingUnitPower(point.readingUnitPower));
 }
 
 QString ReportWords::percent(double value, bool withSign) const
 {
-    QString text = PointText::percentText(value, withSign);
-    // A true minus sign: a hyphen reads as a dash in a table.
-    if (text.startsWith(u'-'))
-        text.replace(0, 1, QChar(0x2212));
-    return decimal(text);
+    return number(PointText::percentText(value, withSign));
 }
 
 QString ReportWords::voltage(std::optional<int> volts)
 {
     return volts ? tr("%1 V").arg(*volts) : tr("no test voltage");
+}
+
+QString ReportWords::keptWhole(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool afterDigit = i > 0 && text[i - 1].isDigit();
+        out += afterDigit && text[i] == u' ' ? QChar(QChar::Nbsp) : text[i];
+        // A range of numbers, "1–5", is read as one.
+        if (afterDigit && text[i] == u'–' && i + 1 < text.size() && text[i + 1].isDigit())
+            out += QChar(0x2060);
+    }
+    return out;
 }
 
 QString ReportWords::dateTime(const QDateTime &utc) const

@@ -295,8 +295,8 @@ bool renderReport(const VerificationSession &session, const ReportContext &conte
 
     const qreal toDevice = writer.logicalDpiY() / DocumentDpi;
     const qreal chartWidth = pages.textWidth();
-    ChartObject chartObject(errorChart(session), QSizeF(chartWidth, chartWidth * ChartAspect),
-                            toDevice, chartFont());
+    ChartObject chartObject(errorChart(session, context.russian),
+                            QSizeF(chartWidth, chartWidth * ChartAspect), toDevice, chartFont());
     doc.documentLayout()->registerHandler(ChartObject::Type, &chartObject);
 
     const QList<ReportBody::KeepTogether> keeps = body.write(doc, chartObject.format());

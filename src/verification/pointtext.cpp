@@ -4,6 +4,7 @@
 #include "verification/tolerance.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PointText {
 
@@ -46,9 +47,42 @@ QString readingOhmsText(const QString &readingText, int unitPower)
     return scaledDecimal(d->digits, unitPower - d->scale);
 }
 
+int readingUnitPower(int unitPower)
+{
+    return unitPower == 0 || Tolerance::isUnitPower(unitPower) ? unitPower : 0;
+}
+
+QString readingMultiplier(int unitPower)
+{
+    // The difference of two ints may not fit one; the named unit is 0 then.
+    return timesTenTo(readingUnitPower(unitPower) == unitPower ? 0 : unitPower);
+}
+
+QString readingNumber(const QString &readingText, int unitPower)
+{
+    const QString number = typedDecimal(readingText);
+    return (number.isEmpty() ? readingText : number) + readingMultiplier(unitPower);
+}
+
+QString timesTenTo(int exponent)
+{
+    if (exponent == 0)
+        return {};
+    static const char16_t superscript[] = u"⁰¹²³⁴⁵⁶⁷⁸⁹";
+    QString text = QStringLiteral("×10");
+    if (exponent < 0)
+        text += u'⁻';
+    // Through qint64: the magnitude of INT_MIN is no int.
+    for (const QChar c : QString::number(std::abs(qint64(exponent))))
+        text += QChar(superscript[c.digitValue()]);
+    return text;
+}
+
 QString unitSymbol(int unitPower)
 {
     switch (unitPower) {
+    case 0:
+        return QStringLiteral("Ohm");
     case 3:
         return QStringLiteral("kOhm");
     case 6:
@@ -69,7 +103,22 @@ QString nominalText(qint64 nominal10k)
 
 QString percentText(double percent, bool withSign)
 {
-    QString text = QString::number(percent, 'f', 3);
+    QString text;
+    if (std::isnan(percent)) {
+        return QStringLiteral("NaN");
+    } else if (std::isinf(percent)) {
+        text = percent < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
+    } else {
+        text = QString::number(percent, 'f', 3);
+        // Wider than a table's column (1e308 has 309 digits): a mantissa
+        // and a power of ten.
+        const qsizetype integerDigits = text.indexOf(u'.') - (text.startsWith(u'-') ? 1 : 0);
+        if (integerDigits > MaxPlainDigits) {
+            const QString e = QString::number(percent, 'e', 3); // "-1.235e+06"
+            const qsizetype at = e.indexOf(u'e');
+            text = e.left(at) + timesTenTo(e.mid(at + 1).toInt());
+        }
+    }
     if (text == QLatin1String("-0.000"))
         text = QStringLiteral("0.000");
     if (withSign && !text.startsWith(u'-') && text != QLatin1String("0.000"))

@@ -18,8 +18,26 @@ int nominalUnitPower(qint64 nominal10k);
 // A nominal in the unit above, exactly: 150 (10 kOhm units) is "1.5" MOhm.
 QString nominalNumber(qint64 nominal10k);
 
-// "kOhm", "MOhm", "GOhm", "TOhm" for the powers 3 to 12; "10^n Ohm" otherwise.
+// "Ohm", "kOhm", "MOhm", "GOhm", "TOhm" for the powers 0, 3, 6, 9, 12; "10^n Ohm"
+// otherwise (a unit no reading is taken in: a record written by something else).
 QString unitSymbol(int unitPower);
+
+// The named unit a reading of `unitPower` is shown in: the power itself for
+// 0 (ohm), 3, 6, 9 and 12; ohms for any other, whose whole power then goes
+// with the number (readingMultiplier).
+int readingUnitPower(int unitPower);
+
+// "×10⁷" after the number of a reading taken in 10^7 ohm; empty for the
+// named units.
+QString readingMultiplier(int unitPower);
+
+// A reading for people, with a decimal point: the typed number (as stored
+// when it is no plain decimal number) and its multiplier; the unit of
+// readingUnitPower() follows it: "1.01×10⁷" Ohm, "10.4" MOhm.
+QString readingNumber(const QString &readingText, int unitPower);
+
+// "×10⁷", "×10⁻¹²": times a power of ten in superscript digits; empty for 0.
+QString timesTenTo(int exponent);
 
 // A nominal with its unit: "1.5 MOhm".
 QString nominalText(qint64 nominal10k);
@@ -28,8 +46,13 @@ QString nominalText(qint64 nominal10k);
 // when the reading is not a plain decimal number.
 QString readingOhmsText(const QString &readingText, int unitPower);
 
-// An error or a limit in percent with three decimals, "+" before a positive
-// error when `withSign`; never "-0.000".
+// The most digits before the point a number is written out with; a wider
+// one is written as a mantissa times a power of ten.
+inline constexpr int MaxPlainDigits = 6;
+
+// An error or a limit in percent for people, with three decimals: "-2.900",
+// "+1.235×10⁶" beyond MaxPlainDigits, "∞" for an infinity; "+" before a
+// positive error when `withSign`; never "-0.000". At most 14 characters.
 QString percentText(double percent, bool withSign);
 
 // An error or a limit in percent as decided, for files: the decimal the

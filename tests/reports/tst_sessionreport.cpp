@@ -111,6 +111,8 @@ class TestSessionReport : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // As the program installs it for an English report: its plural forms.
+    QTranslator m_english;
 
     QString write(const VerificationSession &s, const ReportContext &c, const QString &name)
     {
@@ -121,6 +123,25 @@ class TestSessionReport : public QObject
         return path;
     }
 
+    // Written as the program writes a report in Russian: with the Russian
+    // catalogue in place of the English one.
+    QString writeInRussian(const VerificationSession &s, const QString &name,
+                           std::optional<VerificationSession> previous = std::nullopt)
+    {
+        QTranslator russian;
+        if (!russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")))
+            return QStringLiteral("no Russian catalogue");
+        QCoreApplication::removeTranslator(&m_english);
+        QCoreApplication::installTranslator(&russian);
+        ReportContext c;
+        c.russian = true;
+        c.previous = std::move(previous);
+        const QString path = write(s, c, name);
+        QCoreApplication::removeTranslator(&russian);
+        QCoreApplication::installTranslator(&m_english);
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -128,11 +149,18 @@ private slots:
             QSKIP("pdftotext is not installed (Debian package poppler-utils; "
                   "scripts/install-deps.sh installs it)");
         QVERIFY(m_dir.isValid());
+        QVERIFY(m_english.load(QStringLiteral(":/Lang/QX_Panel_en.qm")));
+        QCoreApplication::installTranslator(&m_english);
     }
+
+    void cleanupTestCase() { QCoreApplication::removeTranslator(&m_english); }
 
     void englishReportHoldsEveryElement()
     {
         VerificationSession s = longSession();
+        // Typed with a comma: printed with the point of an English report.
+        s.humidityPercent = QStringLiteral("47,5");
+        Sessions::retype(s, 6, QStringLiteral("5,01"), 6);
         ReportContext c = englishContext();
         VerificationSession previous = Sessions::finished(300);
         previous.id = QUuid(QStringLiteral("{99887766-5544-4a1b-8c2d-3e4f5a6b7c8d}"));
@@ -161,11 +189,11 @@ private slots:
             QStringLiteral(
                 "VRC-R1, serial number 2405117, firmware 2.63, settings byte sum 1532871"),
             QStringLiteral("0.05 % (k = 2)"),
-            QStringLiteral("temperature 22.5 °C, relative humidity 47 %"),
+            QStringLiteral("temperature 22.5 °C, relative humidity 47.5 %"),
             QStringLiteral("Operator Quill"),
             QStringLiteral("Decision rule: simple acceptance: a point passes when |error| ≤ limit"),
             QStringLiteral("Overall verdict: FAIL"),
-            QStringLiteral("1 of 299 points counted lie outside the limit (points 7)"),
+            QStringLiteral("outside the limit, 1 of the 299 points counted (point 7)"),
             QStringLiteral("Authorised by"),
             QStringLiteral("The results relate only to the item verified."),
             QStringLiteral("report VR-9988776655 of 2025-03-01"),
@@ -176,6 +204,9 @@ private slots:
         };
         for (const QString &e : elements)
             QVERIFY2(all.contains(e), qPrintable(e));
+        const QRegularExpressionMatch comma
+            = QRegularExpression(QStringLiteral(".{30}\\d,\\d.{30}")).match(all);
+        QVERIFY2(!comma.hasMatch(), qPrintable(comma.captured()));
 
         for (int i = 0; i < pages.size(); ++i) {
             const QString page = oneLine(pages[i]);
@@ -206,6 +237,8 @@ private slots:
         const QString failing = oneLine(rowOf(table, 7));
         QVERIFY2(failing.contains(QStringLiteral("10 MΩ 10.3000 MΩ +3.000 ±0.517 +0.123 FAIL")),
                  qPrintable(failing));
+        QVERIFY2(oneLine(rowOf(table, 6)).contains(QStringLiteral("5 MΩ 5.01 MΩ +0.200 ±0.")),
+                 qPrintable(rowOf(table, 6)));
         QVERIFY2(oneLine(rowOf(table, 103)).contains(QStringLiteral(" −0.200 pass")),
                  qPrintable(rowOf(table, 103)));
         QVERIFY2(oneLine(rowOf(table, 12)).endsWith(QStringLiteral("struck out")),
@@ -224,17 +257,14 @@ private slots:
 
     void russianReportIsInRussian()
     {
-        QTranslator russian;
-        QVERIFY(russian.load(QStringLiteral(":/Lang/QX_Panel_ru.qm")));
-        QCoreApplication::installTranslator(&russian);
         VerificationSession s = longSession();
         s.customer = QStringLiteral("ООО «Энергосеть»");
         s.labName = QStringLiteral("Лаборатория метрологии");
         s.labAddress = QStringLiteral("г. Энск, ул. Приборная, 12");
-        ReportContext c;
-        c.russian = true;
-        const QString path = write(s, c, QStringLiteral("russian.pdf"));
-        QCoreApplication::removeTranslator(&russian);
+        // Typed with either separator, as the operator typed them.
+        s.humidityPercent = QStringLiteral("47,5");
+        Sessions::retype(s, 6, QStringLiteral("5.01"), 6);
+        const QString path = writeInRussian(s, QStringLiteral("russian.pdf"), longSession());
 
         const QStringList pages = pagesOf(path);
         QVERIFY2(pages.size() >= 5, qPrintable(path));
@@ -255,10 +285,140 @@ private slots:
         }
         QVERIFY(pages.last().contains(QStringLiteral("Конец протокола")));
         QVERIFY(!all.contains(QStringLiteral("End of report")));
-        // Decimal commas in what the report computes; the reading as typed.
-        const QString failing = oneLine(rowOf(pagesOf(path, true).join(u'\n'), 7));
-        QVERIFY2(failing.contains(QStringLiteral("10 МОм 10.3000 МОм +3,000 ±0,517 НЕ ГОДЕН")),
-                 qPrintable(failing));
+
+        // Every number with a decimal comma: conditions, tolerance,
+        // uncertainty, readings, errors, limits, the earlier errors, the
+        // chart's labels. Only dates and the firmware's version keep points.
+        for (const QString &e :
+             {QStringLiteral("температура 22,5 °C, относительная влажность 47,5 %"),
+              QStringLiteral("±(0,5 % от показания + 2 ед. мл. разряда)"),
+              QStringLiteral("0,05 % (k = 2)"), QStringLiteral("−2,5")})
+            QVERIFY2(all.contains(e), qPrintable(e));
+        const QString table = pagesOf(path, true).join(u'\n');
+        const QString failing = oneLine(rowOf(table, 7));
+        QVERIFY2(
+            failing.contains(QStringLiteral("10 МОм 10,3000 МОм +3,000 ±0,517 +3,000 НЕ ГОДЕН")),
+            qPrintable(failing));
+        QVERIFY2(oneLine(rowOf(table, 6)).contains(QStringLiteral("5 МОм 5,01 МОм +0,200 ±0,")),
+                 qPrintable(rowOf(table, 6)));
+        QString numbers = all;
+        numbers.remove(QRegularExpression(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4}")));
+        numbers.remove(QStringLiteral("микропрограмма 2.63"));
+        const QRegularExpressionMatch point
+            = QRegularExpression(QStringLiteral(".{30}\\d\\.\\d.{30}")).match(numbers);
+        QVERIFY2(!point.hasMatch(), qPrintable(point.captured()));
+    }
+
+    // The tables by test voltage, ascending, the points without one last;
+    // wherever a table starts, its heading keeps its first row on its page.
+    void groupsInOrderAndWhole()
+    {
+        for (int first = 44; first <= 58; ++first) {
+            VerificationSession s = Sessions::finished(first + 6);
+            for (VerificationPoint &p : s.points)
+                p.voltageV = p.number <= first ? 100 : p.number <= first + 3 ? 250 : 1000;
+            s.points.last().voltageV.reset();
+            s.points[s.points.size() - 2].voltageV = 5000;
+            const QStringList pages = pagesOf(
+                write(s, englishContext(), QStringLiteral("groups-%1.pdf").arg(first)), true);
+            QVERIFY(!pages.isEmpty());
+            const QString all = oneLine(pages.join(u' '));
+            qsizetype at = -1;
+            for (const QString &group :
+                 {QStringLiteral("100 V"), QStringLiteral("250 V"), QStringLiteral("1000 V"),
+                  QStringLiteral("5000 V"), QStringLiteral("no test voltage")}) {
+                const qsizetype next
+                    = all.indexOf(QStringLiteral("Test voltage: ") + group, at + 1);
+                QVERIFY2(next > at, qPrintable(group));
+                at = next;
+            }
+            for (const QString &page : pages) {
+                const qsizetype heading = page.lastIndexOf(QStringLiteral("Test voltage: "));
+                if (heading < 0)
+                    continue;
+                // The last table begun on the page shows a point's row below it.
+                bool row = false;
+                for (const VerificationPoint &p : s.points)
+                    row = row || !rowOf(page.mid(heading), p.number).isEmpty();
+                QVERIFY2(row,
+                         qPrintable(QStringLiteral("%1 points first: %2")
+                                        .arg(first)
+                                        .arg(page.mid(heading).left(200))));
+            }
+        }
+    }
+
+    // One point is a point, several are points, in both languages; counts
+    // take the forms of their numbers.
+    void pointsInTheirNumber_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("failing");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("source");
+        const QString english = QStringLiteral("point %1 applied by hand on the reference's "
+                                               "resistance entry page");
+        const QString russian
+            = QStringLiteral("точка %1 задана вручную на странице ввода сопротивления эталона");
+        QTest::newRow("one failing")
+            << false << 12 << QList<int> {7}
+            << "outside the limit, 1 of the 12 points counted (point 7)" << english.arg(12);
+        QTest::newRow("two failing")
+            << false << 12 << QList<int> {3, 7}
+            << "outside the limit, 2 of the 12 points counted (points 3, 7)" << english.arg(12);
+        QTest::newRow("the only point")
+            << false << 1 << QList<int> {} << "at the 1 point counted." << english.arg(1);
+        QTest::newRow("одна вне допуска")
+            << true << 12 << QList<int> {7} << "вне допуска 1 из 12 учитываемых точек (точка 7)"
+            << russian.arg(12);
+        QTest::newRow("две вне допуска")
+            << true << 21 << QList<int> {3, 7}
+            << "вне допуска 2 из 21 учитываемой точки (точки 3, 7)" << russian.arg(21);
+        QTest::newRow("единственная")
+            << true << 1 << QList<int> {} << "в 1 учитываемой точке." << russian.arg(1);
+    }
+
+    void pointsInTheirNumber()
+    {
+        QFETCH(bool, russian);
+        QFETCH(int, count);
+        QFETCH(QList<int>, failing);
+        VerificationSession s = Sessions::finished(count);
+        for (VerificationPoint &p : s.points) {
+            p.source = PointSource::Program;
+            p.programSlot = 2;
+        }
+        s.points.last().source = PointSource::Entry;
+        for (int n : failing)
+            Sessions::makeFail(s, n);
+        const QString name = QStringLiteral("number-%1.pdf").arg(QTest::currentDataTag());
+        const QString path = russian ? writeInRussian(s, name) : write(s, englishContext(), name);
+        const QString all = oneLine(pagesOf(path).join(u' '));
+        QFETCH(QString, statement);
+        QFETCH(QString, source);
+        QVERIFY2(all.contains(statement), qPrintable(statement));
+        QVERIFY2(all.contains(source), qPrintable(source));
+    }
+
+    // Values another program wrote: a reading in 10^7 ohm, an error of
+    // 1e308 %, each whole and readable in its cell, however narrow the
+    // columns beside the earlier errors.
+    void foreignValuesPrintAsStored()
+    {
+        VerificationSession s = Sessions::finished(6);
+        s.points[1].readingText = QStringLiteral("1.01");
+        s.points[1].readingUnitPower = 7;
+        s.points[2].errorPercent = -1e308;
+        s.points[2].pass = false;
+        ReportContext c = englishContext();
+        c.previous = s;
+        const QString table = pagesOf(write(s, c, QStringLiteral("foreign.pdf")), true).join(u'\n');
+        QVERIFY2(oneLine(rowOf(table, 2)).contains(QStringLiteral("200 kΩ 1.01×10⁷ Ω ")),
+                 qPrintable(rowOf(table, 2)));
+        QVERIFY2(oneLine(rowOf(table, 3))
+                     .contains(QStringLiteral(" −1.000×10³⁰⁸ ±0.502 −1.000×10³⁰⁸ FAIL")),
+                 qPrintable(rowOf(table, 3)));
     }
 
     // The report names the laboratory the session recorded; a session
