@@ -2257,8 +2257,8 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <translation>Перерывы</translation>
     </message>
     <message>
-        <source>Point %1 was struck out on %2 by %3. Reason: %4</source>
-        <translation>Точка %1 вычеркнута %2, вычеркнул(а) %3. Причина: %4</translation>
+        <source>Point %1 was struck out on %2 by %3; reason: %4</source>
+        <translation>Точка %1 вычеркнута %2, вычеркнул(а) %3; причина: %4</translation>
     </message>
     <message>
         <source>Point %1 was struck out; who struck it out, when and why was not recorded.</source>

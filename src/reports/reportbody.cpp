@@ -415,7 +415,8 @@ void ReportBody::struckPoints(QTextCursor &cursor, Keeps &keeps) const
             heading(cursor, tr("Points struck out"), keeps);
         // Points struck out before the trail was kept have none.
         const QString text = p.struckUtc.isValid()
-            ? tr("Point %1 was struck out on %2 by %3. Reason: %4")
+            // A name with initials ends in its own full stop: no sentence ends after it.
+            ? tr("Point %1 was struck out on %2 by %3; reason: %4")
                   .arg(QString::number(p.number), m_words.dateTime(p.struckUtc),
                        orNotStated(p.struckBy), orNotStated(p.struckReason))
             : tr("Point %1 was struck out; who struck it out, when and why was not recorded.")

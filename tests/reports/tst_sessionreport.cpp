@@ -459,7 +459,7 @@ private slots:
               QStringLiteral("points 10–12 applied by hand on the reference's resistance entry "
                              "page"),
               QStringLiteral("Point 4 was struck out on"),
-              QStringLiteral("by Operator Quill. Reason: probe slipped"),
+              QStringLiteral("by Operator Quill; reason: probe slipped"),
               QStringLiteral("taken up again with every point recorded before"),
               QStringLiteral("vrc-panel, bench-3")})
             QVERIFY2(all.contains(e), qPrintable(e));
