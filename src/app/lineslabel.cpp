@@ -9,7 +9,18 @@ LinesLabel::LinesLabel(QWidget *parent)
 {
     setWordWrap(false); // the lines are broken here, once
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setLines(1);
+}
+
+QSize LinesLabel::minimumSizeHint() const
+{
+    return {0, height()};
+}
+
+QSize LinesLabel::sizeHint() const
+{
+    return {20 * fontMetrics().averageCharWidth(), height()};
 }
 
 void LinesLabel::setLines(int lines)

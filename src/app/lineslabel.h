@@ -24,6 +24,11 @@ public:
     // the last ending in "…" where more would follow.
     static QString fitted(const QString &text, const QFont &font, int width, int lines);
 
+    // The width is the layout's to give: the text is fitted to it, never
+    // the other way round.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;

@@ -6,6 +6,7 @@
 
 #include "app/historydialog.h"
 #include "app/labdialog.h"
+#include "app/lineslabel.h"
 #include "app/pointstablemodel.h"
 #include "app/sessionlistmodel.h"
 #include "app/verificationcontroller.h"
@@ -531,6 +532,33 @@ private slots:
         QCOMPARE(w.ui()->customerEdit->palette().color(QPalette::Base),
                  w.window.palette().color(QPalette::Base));
         QCOMPARE(fieldAt(), field);
+    }
+
+    // A label of fixed lines shows what fits and ends in "…" where more
+    // would follow; the whole text is its tooltip.
+    void linesLabelKeepsItsLines()
+    {
+        const QFont font;
+        const QString words = QStringLiteral("word ").repeated(60).trimmed();
+        const QString two = LinesLabel::fitted(words, font, 200, 2);
+        QCOMPARE(two.count(u'\n'), 1);
+        QVERIFY(two.endsWith(QChar(0x2026)));
+        for (const QString &line : two.split(u'\n'))
+            QVERIFY(QFontMetrics(font).horizontalAdvance(line) <= 200);
+        QCOMPARE(LinesLabel::fitted(QStringLiteral("short"), font, 200, 2),
+                 QStringLiteral("short"));
+
+        LinesLabel label;
+        label.setLines(2);
+        const int height = label.height();
+        label.resize(200, height);
+        label.setText(words);
+        QCOMPARE(label.height(), height);
+        QCOMPARE(label.toolTip(), words);
+        QCOMPARE(label.fullText(), words);
+        label.setText(QStringLiteral("short"));
+        QVERIFY(label.toolTip().isEmpty());
+        QCOMPARE(label.minimumSizeHint().width(), 0);
     }
 
     // Dates, the status bar and the page follow the interface's language.
