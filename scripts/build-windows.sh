@@ -33,6 +33,23 @@ if [ ! -f "$qt/.unpacked" ] || [ "$qt_archive" -nt "$qt/.unpacked" ]; then
     tar -xJf "$qt_archive" -C "$build"
     touch "$qt/.unpacked"
 fi
+# The lab results server's client: libpq with OpenSSL and Qt's PostgreSQL
+# driver built against it, laid into the Windows Qt where its own libraries
+# and plugins are, so the cross-built tests find them as the programs do.
+pgsql_archive=$toolchains/pgsql-15-qpsql-mingw64.tar.xz
+pgsql=$build/pgsql
+if [ ! -f "$pgsql/.unpacked" ] || [ "$pgsql_archive" -nt "$pgsql/.unpacked" ]; then
+    rm -rf "$pgsql"
+    mkdir -p "$pgsql"
+    tar -xJf "$pgsql_archive" -C "$pgsql"
+    touch "$pgsql/.unpacked"
+fi
+pgsql_dlls=(libpq.dll libssl-3-x64.dll libcrypto-3-x64.dll)
+for dll in "${pgsql_dlls[@]}"; do
+    cp "$pgsql/libpq/bin/$dll" "$qt/bin/"
+done
+cp "$pgsql/qt-plugins/sqldrivers/qsqlpsql.dll" "$qt/plugins/sqldrivers/"
+
 # Qt's own texts in Russian (the buttons of its dialogs), from Debian's
 # qt6-translations-l10n: files that are the same on every platform.
 mkdir -p "$qt/translations"
@@ -63,17 +80,24 @@ cp "$build/cross/src/app/vrc-panel.exe" "$build/cross/src/cli/vrc-cli.exe" "$dis
 for dll in Qt6Core Qt6Gui Qt6Widgets Qt6Network Qt6Sql; do
     cp "$qt/bin/$dll.dll" "$dist/"
 done
+for dll in "${pgsql_dlls[@]}"; do
+    cp "$qt/bin/$dll" "$dist/"
+done
 gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$gcc_dir/libgcc_s_seh-1.dll" "$gcc_dir/libstdc++-6.dll" \
     /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$dist/"
 cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$dist/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
-cp "$qt/plugins/sqldrivers/qsqlite.dll" "$dist/sqldrivers/"
+cp "$qt/plugins/sqldrivers/qsqlite.dll" "$qt/plugins/sqldrivers/qsqlpsql.dll" "$dist/sqldrivers/"
 cp "$qt/plugins/imageformats/"*.dll "$dist/imageformats/"
 cp "$qt/plugins/tls/"*.dll "$dist/tls/"
 cp "$qt/translations/qtbase_ru.qm" "$dist/translations/"
 cp "$linux_build"/help/help*.pdf "$dist/"
 cp "$root/README.md" "$dist/README.md"
+# The third-party licences the installer's licence page names.
+mkdir -p "$dist/licenses"
+cp -r "$pgsql/licenses/PostgreSQL" "$pgsql/licenses/OpenSSL" "$dist/licenses/"
+cp "$root/packaging/windows/components.txt" "$dist/licenses/components.txt"
 # The programs find their plugins and Qt's translations beside them.
 printf '[Paths]\nPrefix = .\nPlugins = .\n' > "$dist/qt.conf"
 rm -f "$build/$name.zip"
@@ -92,13 +116,22 @@ if $run_tests; then
     WINEPREFIX=$prefix "$wine" wineboot --init >/dev/null 2>&1
     WINEPREFIX=$prefix "$wine" "$build/$name-setup.exe" /S
     info=$(WINEPREFIX=$prefix "$wine" 'C:\Program Files\VRC Panel\vrc-cli.exe' --simulate info --json)
+    # The lab server's driver loads from the installed files: a server that
+    # is not there is reached for, and refuses.
+    lab=$(WINEPREFIX=$prefix "$wine" 'C:\Program Files\VRC Panel\vrc-cli.exe' \
+        --results-server "host=127.0.0.1 port=9 dbname=vrc user=bench connect_timeout=5" \
+        results list 2>&1 || true)
     WINEPREFIX=$prefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
     rm -rf "$prefix"
     if ! grep -q '"serialNumber": 251204' <<<"$info"; then
         echo "The installed vrc-cli.exe did not answer as it should: $info" >&2
         exit 1
     fi
-    echo "Installed under Wine: vrc-cli.exe --simulate info --json answers."
+    if grep -q "PostgreSQL driver" <<<"$lab" || ! grep -q "cannot be reached" <<<"$lab"; then
+        echo "The installed vrc-cli.exe did not reach for the results server: $lab" >&2
+        exit 1
+    fi
+    echo "Installed under Wine: vrc-cli.exe --simulate info --json answers, and reaches for a results server."
 
     cd "$build/cross"
     VRC_WINDOWS_QT="$qt" ctest --output-on-failure -j"$(nproc)" "$@"

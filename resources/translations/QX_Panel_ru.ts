@@ -2518,6 +2518,10 @@ Write the backup into the VRC? Everything it stores is replaced.</source>
         <source>the server holds a session under the same id pushed by the bench &quot;%1&quot;, and it is left as it is.</source>
         <translation>сервер хранит под тем же идентификатором сессию, отправленную стендом «%1»; она оставлена как есть.</translation>
     </message>
+    <message>
+        <source>Qt's PostgreSQL driver could not be loaded: sqldrivers\qsqlpsql.dll, libpq.dll, libssl-3-x64.dll and libcrypto-3-x64.dll belong in the program's folder (install VRC Panel again).</source>
+        <translation>Не удалось загрузить драйвер PostgreSQL для Qt: в папке программы должны быть sqldrivers\qsqlpsql.dll, libpq.dll, libssl-3-x64.dll и libcrypto-3-x64.dll (установите VRC Panel заново).</translation>
+    </message>
 </context>
 <context>
     <name>ConnInfo</name>

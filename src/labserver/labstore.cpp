@@ -1,6 +1,7 @@
 #include "labserver/labstore.h"
 
 #include "labserver/conninfo.h"
+#include "labserver/driverhint.h"
 #include "labserver/labcallclock.h"
 #include "labserver/sqlscript.h"
 #include "verification/resultsschema.h"
@@ -419,9 +420,7 @@ bool LabStore::open(const QString &connInfo, Mode mode)
     m_db = QSqlDatabase::addDatabase(Driver, m_connection);
     if (!m_db.isValid()) {
         close();
-        return fail(Failure::Unreachable, cannot,
-                    tr("Qt's PostgreSQL driver is not installed (Debian package "
-                       "libqt6sql6-psql)."));
+        return fail(Failure::Unreachable, cannot, missingDriverHint());
     }
     // Host, database and user come from the connection string alone.
     m_db.setConnectOptions(ConnInfo::forDriver(connInfo, m_timeouts));
