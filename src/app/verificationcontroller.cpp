@@ -277,16 +277,9 @@ void VerificationController::onStatusChanged()
     if (m_calibrator && m_calibrator->isConnected() && !m_calibrator->isUpdateMode() && report) {
         m_presented = ::presentedPoint(report, m_calibrator->settingsImage());
         m_wait = instrumentWait(report, m_calibrator->settingsImage());
-        // STOP leaves a program or takes back an applied value; elsewhere
-        // the same key types a 0.
-        m_stopAvailable = Protocol::Status::programRunning(report)
-            || (report[Protocol::Status::Mode] == Protocol::Status::WorkingMode
-                && report[Protocol::Status::Page] == 0
-                && (report[Protocol::Status::EntryFlags] & Protocol::Status::AlertFlag));
     } else {
         m_presented.reset();
         m_wait = {};
-        m_stopAvailable = false;
     }
     followNominalUnit();
     if (m_presented && m_hintLasts == HintLasts::UntilPointPresented)
@@ -594,7 +587,7 @@ void VerificationController::pressStart()
 void VerificationController::pressStop()
 {
     // The same key is the digit 0 where there is nothing to stop.
-    if (m_calibrator && m_calibrator->isConnected() && m_stopAvailable)
+    if (m_calibrator && m_calibrator->isConnected() && m_wait.stoppable)
         m_calibrator->sendButtonPress(Protocol::StopKeyCode);
 }
 
@@ -842,13 +835,11 @@ QString VerificationController::waitText() const
 void VerificationController::showPresentedPoint()
 {
     QString why;
-    if (!referenceReady(&why) || !m_presented)
-        ui->currentPointLabel->setText(tr("No point is presented."));
-    else
-        ui->currentPointLabel->setText(pointText(*m_presented));
-    ui->waitLabel->setText(waitText());
-    // START where it does something: on, to a resistance, or applying a value.
     const bool usable = referenceReady(&why);
+    ui->currentPointLabel->setText(usable && m_presented ? pointText(*m_presented)
+                                                         : tr("No point is presented."));
+    ui->waitLabel->setText(usable ? waitText() : why);
+    // START where it does something: on, to a resistance, or applying a value.
     const InstrumentWait::Kind kind = m_wait.kind;
     const bool programPoint = m_presented && m_presented->source == PresentedPoint::Program;
     ui->startKeyBtn->setEnabled(usable
@@ -856,7 +847,7 @@ void VerificationController::showPresentedPoint()
                                     || kind == InstrumentWait::ProgramFinished
                                     || kind == InstrumentWait::ApplyValue
                                     || (kind == InstrumentWait::Reading && programPoint)));
-    ui->stopKeyBtn->setEnabled(usable && m_stopAvailable);
+    ui->stopKeyBtn->setEnabled(usable && m_wait.stoppable);
 }
 
 void VerificationController::showVerdict()
@@ -895,7 +886,6 @@ void VerificationController::showVerdict()
 void VerificationController::setHint(Text text, bool warning, HintLasts lasts)
 {
     m_hint = std::move(text);
-    m_hintWarns = warning;
     m_hintLasts = lasts;
     ui->pointHintLabel->setText(m_hint ? m_hint() : QString());
     ui->pointHintLabel->setStyleSheet(warning ? QStringLiteral("color: #c01c1c;") : QString());

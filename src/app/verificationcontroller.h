@@ -124,13 +124,11 @@ private:
     PointsTableModel *m_points;
     std::optional<PresentedPoint> m_presented;
     InstrumentWait m_wait;
-    bool m_stopAvailable = false;
     // The point whose nominal last set the reading's unit.
     std::optional<PresentedPoint> m_unitPoint;
     // The point presented when the operator began typing the reading.
     std::optional<PresentedPoint> m_readingPoint;
     bool m_readingBegun = false;
     Text m_hint;
-    bool m_hintWarns = false;
     HintLasts m_hintLasts = HintLasts::UntilReplaced;
 };

@@ -144,6 +144,7 @@ InstrumentWait instrumentWait(const unsigned char *report, const unsigned char *
     if (report[St::Mode] != St::WorkingMode || page > LastProgramPage)
         return wait;
     if (page == 0) {
+        wait.stoppable = (report[St::EntryFlags] & St::AlertFlag) != 0;
         if (entryPoint(report))
             wait.kind = InstrumentWait::Reading;
         else if (report[St::EntryFlags] & St::AlertFlag)
@@ -157,6 +158,7 @@ InstrumentWait instrumentWait(const unsigned char *report, const unsigned char *
         wait.kind = InstrumentWait::ChooseProgram;
         return wait;
     }
+    wait.stoppable = St::programRunning(report);
     const int slot = chosenSlot(report);
     wait.kind = InstrumentWait::Unusable;
     if (slot == 0)

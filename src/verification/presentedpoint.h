@@ -64,6 +64,9 @@ struct InstrumentWait
     int programSlot = 0; // a program's kinds
     QString programName;
     std::optional<int> voltageV; // StartAtVoltage: the step's voltage
+    // STOP leaves a running program or takes back an applied value; where
+    // it would do neither, the same key types a 0.
+    bool stoppable = false;
 };
 
 InstrumentWait instrumentWait(const unsigned char *report, const unsigned char *image);

@@ -227,6 +227,11 @@ private slots:
         QCOMPARE(wait(Report(displayNumber(12, 2), 0, false)).kind, W::ApplyValue);
         QCOMPARE(wait(Report(displayNumber(12, 2), 0, true)).kind, W::Reading);
         QCOMPARE(wait(Report(displayNumber(15, 2), 3, true)).kind, W::Unusable);
+        // STOP only where it stops something: elsewhere the key types a 0.
+        QVERIFY(wait(Report(2, 2, St::ProgramFinished, 0, 0)).stoppable);
+        QVERIFY(wait(Report(displayNumber(12, 2), 0, true)).stoppable);
+        QVERIFY(!wait(Report(displayNumber(12, 2), 0, false)).stoppable);
+        QVERIFY(!wait(Report(2, 0, 0, 0, 0)).stoppable);
     }
 
     // The instrument model stepping through a stored program: each applied
