@@ -14,7 +14,6 @@
 #include "verification/resultsstore.h"
 #include "verification/tolerance.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -127,9 +126,7 @@ ResultsStore *VerificationController::existingStore()
 {
     if (m_store)
         return m_store.get();
-    // A link to a file that is gone counts as there: opening it says why it fails.
-    const QFileInfo database(ResultsStore::defaultPath());
-    return database.exists() || database.isSymLink() ? store() : nullptr;
+    return ResultsStore::isThere(ResultsStore::defaultPath()) ? store() : nullptr;
 }
 
 void VerificationController::writeFailed(const ResultsStore &results, bool readingKept)

@@ -1,12 +1,8 @@
 #include "labsync/labsource.h"
 
-#include <QFileInfo>
-
 bool LabSource::open(const QString &resultsPath, const QString &connInfo, QString *error)
 {
-    // A link to a file that is gone counts as there: reading it tells why it fails.
-    const QFileInfo info(resultsPath);
-    if ((info.exists() || info.isSymLink())
+    if (ResultsStore::isThere(resultsPath)
         && !local.open(resultsPath, ResultsStore::Mode::ReadOnly)) {
         *error = local.lastError();
         return false;

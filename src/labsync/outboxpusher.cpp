@@ -1,7 +1,6 @@
 #include "labsync/outboxpusher.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -32,8 +31,7 @@ bool OutboxPusher::openLocal()
         return true;
     // Nothing recorded yet: nothing to push, and no database made for it;
     // looked for again at the next wake.
-    const QFileInfo database(m_resultsPath);
-    if (!database.exists() && !database.isSymLink())
+    if (!ResultsStore::isThere(m_resultsPath))
         return true;
     // Only marks entries: a mark lost to a power cut is a repeated push.
     m_local.relaxCommits();

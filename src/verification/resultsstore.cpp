@@ -156,6 +156,12 @@ ResultsStore::~ResultsStore()
     close();
 }
 
+bool ResultsStore::isThere(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 QString ResultsStore::defaultPath()
 {
     return AppLocations::dataFolder() + QLatin1String("/results.sqlite");
@@ -217,7 +223,7 @@ bool ResultsStore::open(const QString &path, Mode mode)
     };
     const QFileInfo info(path);
     bool current = false;
-    if (info.exists() || info.isSymLink()) {
+    if (isThere(path)) {
         if (!checkExisting(info, &current))
             return false;
     } else if (mode == Mode::ReadOnly) {

@@ -91,6 +91,10 @@ public:
 
     // <GenericDataLocation>/Kavrin/QX/results.sqlite, beside the backups.
     static QString defaultPath();
+    // Whether something stands at `path` to open: a link to a file that is
+    // gone counts, so that opening it says why it fails. Nothing at all means
+    // nothing was recorded there yet.
+    static bool isThere(const QString &path);
 
     // Opens the database at `path`. A file that is not a database, holds
     // tables of another program, is damaged or of a newer version is refused
