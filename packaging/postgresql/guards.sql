@@ -137,20 +137,29 @@ CREATE CONSTRAINT TRIGGER sessions_complete AFTER INSERT ON sessions
 
 -- ...and none comes later, nor to another login's session: points or
 -- events that would outnumber their session's count are refused at once.
-CREATE OR REPLACE FUNCTION vrc_points_counted() RETURNS trigger LANGUAGE plpgsql
+-- One rule for both tables; the trigger names the table, the session's
+-- count of its rows and what they are called.
+CREATE OR REPLACE FUNCTION vrc_rows_counted() RETURNS trigger LANGUAGE plpgsql
     SET search_path FROM CURRENT AS $$
+DECLARE
+    rows_table text := TG_ARGV[0];
+    count_column text := TG_ARGV[1];
+    what text := TG_ARGV[2];
+    outnumbered boolean;
 BEGIN
     IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
                JOIN sessions s ON s.id = a.session_id
                WHERE s.bench IS DISTINCT FROM session_user) THEN
-        RAISE EXCEPTION 'points arrive only with a session of this login ("%")', session_user
+        RAISE EXCEPTION '% arrive only with a session of this login ("%")', what, session_user
             USING ERRCODE = 'insufficient_privilege';
     END IF;
-    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
-               JOIN sessions s ON s.id = a.session_id
-               WHERE (SELECT count(*) FROM points p WHERE p.session_id = a.session_id)
-                     > s.point_count) THEN
-        RAISE EXCEPTION 'points arrive only with their session'
+    EXECUTE format('SELECT EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a '
+                   'JOIN sessions s ON s.id = a.session_id '
+                   'WHERE (SELECT count(*) FROM %I r WHERE r.session_id = a.session_id) > s.%I)',
+                   rows_table, count_column)
+        INTO outnumbered;
+    IF outnumbered THEN
+        RAISE EXCEPTION '% arrive only with their session', what
             USING ERRCODE = 'check_violation';
     END IF;
     RETURN NULL;
@@ -159,31 +168,15 @@ $$;
 
 DROP TRIGGER IF EXISTS points_counted ON points;
 CREATE TRIGGER points_counted AFTER INSERT ON points REFERENCING NEW TABLE AS arrived
-    FOR EACH STATEMENT EXECUTE FUNCTION vrc_points_counted();
-
-CREATE OR REPLACE FUNCTION vrc_events_counted() RETURNS trigger LANGUAGE plpgsql
-    SET search_path FROM CURRENT AS $$
-BEGIN
-    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
-               JOIN sessions s ON s.id = a.session_id
-               WHERE s.bench IS DISTINCT FROM session_user) THEN
-        RAISE EXCEPTION 'events arrive only with a session of this login ("%")', session_user
-            USING ERRCODE = 'insufficient_privilege';
-    END IF;
-    IF EXISTS (SELECT 1 FROM (SELECT DISTINCT session_id FROM arrived) a
-               JOIN sessions s ON s.id = a.session_id
-               WHERE (SELECT count(*) FROM session_events e WHERE e.session_id = a.session_id)
-                     > s.event_count) THEN
-        RAISE EXCEPTION 'events arrive only with their session'
-            USING ERRCODE = 'check_violation';
-    END IF;
-    RETURN NULL;
-END
-$$;
+    FOR EACH STATEMENT EXECUTE FUNCTION vrc_rows_counted('points', 'point_count', 'points');
 
 DROP TRIGGER IF EXISTS events_counted ON session_events;
 CREATE TRIGGER events_counted AFTER INSERT ON session_events REFERENCING NEW TABLE AS arrived
-    FOR EACH STATEMENT EXECUTE FUNCTION vrc_events_counted();
+    FOR EACH STATEMENT EXECUTE FUNCTION vrc_rows_counted('session_events', 'event_count', 'events');
+
+-- The two functions the rule above replaces, on a server set up before it.
+DROP FUNCTION IF EXISTS vrc_points_counted();
+DROP FUNCTION IF EXISTS vrc_events_counted();
 
 -- Everything to the owner no one logs in as; the benches insert and read.
 ALTER TABLE vrc_schema OWNER TO vrc_owner;
@@ -196,8 +189,7 @@ ALTER FUNCTION vrc_never_changed() OWNER TO vrc_owner;
 ALTER FUNCTION vrc_written_by_login() OWNER TO vrc_owner;
 ALTER FUNCTION vrc_withdrawal_allowed() OWNER TO vrc_owner;
 ALTER FUNCTION vrc_session_complete() OWNER TO vrc_owner;
-ALTER FUNCTION vrc_points_counted() OWNER TO vrc_owner;
-ALTER FUNCTION vrc_events_counted() OWNER TO vrc_owner;
+ALTER FUNCTION vrc_rows_counted() OWNER TO vrc_owner;
 
 DO $$
 BEGIN
