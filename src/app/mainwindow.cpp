@@ -79,7 +79,8 @@ MainWindow::MainWindow(QWidget *parent)
         if (message.isEmpty())
             m_statusText = nullptr; // cleared, or timed out
     });
-    connect(m_verification, &VerificationController::sessionEnded, m_labSync, &LabSync::wake);
+    connect(m_verification, &VerificationController::sessionEnded, m_labSync,
+            &LabSync::entryQueued);
 
     connect(ui->action_history, &QAction::triggered, this, [this] {
         // Reading makes no database: without one, only the lab's sessions.

@@ -84,6 +84,18 @@ void LabSync::wake()
         QMetaObject::invokeMethod(m_pusher, &OutboxPusher::wake, Qt::QueuedConnection);
 }
 
+void LabSync::entryQueued()
+{
+    if (!m_pusher)
+        return;
+    if (m_status.state == LabSyncStatus::State::AllSent) {
+        m_status.state = LabSyncStatus::State::Sending;
+        m_status.unpushed = m_status.refused + 1;
+        emit statusChanged(m_status);
+    }
+    wake();
+}
+
 bool LabSync::stop(std::chrono::milliseconds timeout)
 {
     m_look->stop();

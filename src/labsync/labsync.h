@@ -28,8 +28,11 @@ public:
     // Pushes the outbox of the results database at `resultsPath` to the
     // server `connInfo` names; an empty `connInfo` stops pushing.
     void configure(const QString &resultsPath, const QString &connInfo, PushPauses pauses = {});
-    // Something was queued: push it now rather than at the next look.
+    // Something may have been queued: push it now rather than at the next look.
     void wake();
+    // An entry was just queued: until the pusher has taken it, the status no
+    // longer says all is sent.
+    void entryQueued();
     // Asks the pusher to stop after its current entry and waits at most
     // `timeout`. False when it is still held by a server that does not
     // answer: its thread is then left to end with the process (the entry is

@@ -150,7 +150,9 @@ private slots:
                  qPrintable(w.rig.prompts.shown.value(0).text));
         const QUuid mine = page->session()->id;
 
-        // Pushed at once, not at the next look.
+        // Not "all sent" before the pusher has taken it; then pushed at once,
+        // not at the next look.
+        QVERIFY(w.window.labSync()->status().state != LabSyncStatus::State::AllSent);
         QTRY_COMPARE_WITH_TIMEOUT(w.window.labSync()->status().state, LabSyncStatus::State::AllSent,
                                   10000);
         QTRY_COMPARE(statusLabel(w)->text(), QStringLiteral("Results server: all sent"));
