@@ -56,10 +56,11 @@ mkdir -p "$qt/translations"
 cp /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
 
 # The user's guides come from the Linux build's generator (it draws the
-# window on the simulated instrument).
+# window on the simulated instrument); the lab server's tests under Wine run
+# beside its pgserver-host, which keeps their PostgreSQL server.
 linux_build=${VRC_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$linux_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$linux_build" -j"$(nproc)" --target vrc_help
+cmake --build "$linux_build" -j"$(nproc)" --target vrc_help pgserver-host
 
 cmake -S "$root" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/windows-toolchain.cmake" \
@@ -68,6 +69,7 @@ cmake -S "$root" -B "$build/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVRC_HIDAPI_SOURCE="$toolchains/hidapi_0.13.1.orig.tar.gz" \
     -DVRC_HIDAPI_PATCH="$toolchains/hidapi-0.13.1-wine-optional-cm-prop.diff" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    -DVRC_PGSERVER_HOST_PROGRAM="$linux_build/tests/pgserver-host" \
     -DVRC_BUILD_BENCH=OFF -DVRC_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build/cross" -j"$(nproc)"
 

@@ -10,7 +10,7 @@ packages=(
     g++ cmake make pkg-config
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-qpa-plugins libgl-dev libxcb1-dev
     qt6-translations-l10n libqt6sql6-sqlite
-    postgresql libqt6sql6-psql
+    postgresql libqt6sql6-psql openssl
     libhidapi-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core poppler-utils
 )

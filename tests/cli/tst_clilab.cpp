@@ -19,8 +19,6 @@
 
 #include <memory>
 
-#include <signal.h>
-
 namespace {
 
 const QDateTime Start(QDate(2026, 4, 6), QTime(10, 0, 0, 500), Qt::UTC);
@@ -239,11 +237,11 @@ private slots:
         qint64 backend = 0;
         if (stopped) {
             QTRY_VERIFY_WITH_TIMEOUT((backend = m_server->programBackend(m_db, true)) > 0, 10000);
-            QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+            QVERIFY2(m_server->pauseBackend(backend), qPrintable(m_server->lastError()));
         }
         const auto resume = qScopeGuard([&] {
             if (backend > 0)
-                ::kill(pid_t(backend), SIGCONT);
+                m_server->resumeBackend(backend);
         });
         const Run r = finish(*tool, clock);
         QCOMPARE(r.status, 1);

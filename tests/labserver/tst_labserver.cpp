@@ -24,8 +24,6 @@
 #include <functional>
 #include <memory>
 
-#include <signal.h>
-
 using SessionChange = std::function<void(VerificationSession &)>;
 Q_DECLARE_METATYPE(SessionFilter)
 Q_DECLARE_METATYPE(SessionChange)
@@ -598,6 +596,8 @@ private slots:
     // the owner's that no one logs in as.
     void schemaFileRunsThroughPsql()
     {
+        if (PgServer::program(QStringLiteral("psql")).isEmpty())
+            QSKIP("The DBA's psql runs beside the server, not here.");
         const QString byPsql = freshDatabase();
         QCOMPARE(psql(byPsql, QStringLiteral(SCHEMA_SQL_PATH)), QString());
         const QString byProgram = labDatabase();
@@ -625,6 +625,8 @@ private slots:
     // cannot upgrade it, and reading leaves it as it is.
     void versionOneServerIsUpgradedKeepingItsRows()
     {
+        if (PgServer::program(QStringLiteral("psql")).isEmpty())
+            QSKIP("The DBA's psql runs beside the server, not here.");
         QVERIFY(benchLogin(QStringLiteral("bench_up")));
         const QString byProgram = freshDatabase();
         const QString byPsql = freshDatabase();
@@ -1075,6 +1077,32 @@ private slots:
                  QStringLiteral("1"));
     }
 
+    // A bench that checks the server's certificate (verify-full) pushes
+    // over TLS; a server whose certificate names another host is refused
+    // before anything is sent, saying so.
+    void certificateOfTheServerIsChecked()
+    {
+        const QString db = labDatabase();
+        LabStore store;
+        QVERIFY2(store.open(m_server->verifiedConnInfo(QStringLiteral("postgres"), db)),
+                 qPrintable(store.lastError()));
+        const VerificationSession s = closedSession(4, 2);
+        QVERIFY2(store.pushSession(s), qPrintable(store.lastError()));
+        RawSql raw(*m_server, QStringLiteral("postgres"), db);
+        QCOMPARE(raw.value(QStringLiteral(
+                     "SELECT bool_and(ssl) FROM pg_stat_ssl JOIN pg_stat_activity USING (pid)"
+                     " WHERE application_name = 'vrc-panel' AND datname = current_database()")),
+                 QStringLiteral("true"));
+        store.close();
+
+        LabStore impostor;
+        QVERIFY(!impostor.open(m_server->verifiedConnInfo(QStringLiteral("postgres"), db)
+                               + QStringLiteral(" host=lab-db hostaddr=127.0.0.1")));
+        QVERIFY2(impostor.lastError().contains(QLatin1String("lab-db")),
+                 qPrintable(impostor.lastError()));
+        QCOMPARE(raw.value(QStringLiteral("SELECT count(*) FROM sessions")), QStringLiteral("1"));
+    }
+
     // A table another connection holds locked: the call ends by the server's
     // lock limit, told, and the store goes on once it is free.
     void lockedTableEndsTheCall()
@@ -1123,8 +1151,8 @@ private slots:
                             .arg(db))
                   .toLongLong();
         QVERIFY(backend > 0);
-        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
-        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        QVERIFY2(m_server->pauseBackend(backend), qPrintable(m_server->lastError()));
+        const auto resume = qScopeGuard([&] { m_server->resumeBackend(backend); });
         std::atomic<bool> answered {false};
         std::unique_ptr<QThread> reader(QThread::create([&] {
             QList<SessionSummary> page;
@@ -1134,7 +1162,7 @@ private slots:
         reader->start();
         QTRY_VERIFY_WITH_TIMEOUT(clock->overdue(), 10000);
         QVERIFY(!answered);
-        ::kill(pid_t(backend), SIGCONT);
+        m_server->resumeBackend(backend);
         QVERIFY(reader->wait(20000));
         QVERIFY(!clock->overdue());
     }

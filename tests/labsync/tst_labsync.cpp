@@ -20,8 +20,6 @@
 #include <memory>
 #include <vector>
 
-#include <signal.h>
-
 namespace {
 const QDateTime Start(QDate(2026, 5, 4), QTime(8, 0, 0, 250), Qt::UTC);
 constexpr PushPauses QuickPauses {std::chrono::milliseconds(50), std::chrono::milliseconds(400),
@@ -454,11 +452,14 @@ private slots:
         QTest::qWait(3500); // the connection's own timeout ends the thread
     }
 
-    // Two benches pushing to one server at once, each as its own process.
+    // Two benches pushing to one server at once, each as its own process;
+    // the second checks the server's certificate, as a lab's bench over the
+    // network would.
     void twoBenchesPushAtOnce()
     {
-        const QStringList logins
-            = {benchConnInfo(QStringLiteral("one")), benchConnInfo(QStringLiteral("two"))};
+        benchConnInfo(QStringLiteral("two"));
+        const QStringList logins = {benchConnInfo(QStringLiteral("one")),
+                                    m_server->verifiedConnInfo(QStringLiteral("two"), m_db)};
         QList<QUuid> all;
         std::vector<std::unique_ptr<QProcess>> processes;
         for (const QString &bench : {QStringLiteral("one"), QStringLiteral("two")}) {
@@ -546,15 +547,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(last.state, LabSyncStatus::State::AllSent, 10000);
         const qint64 backend = m_server->programBackend(m_db, false);
         QVERIFY(backend > 0);
-        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
-        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        QVERIFY2(m_server->pauseBackend(backend), qPrintable(m_server->lastError()));
+        const auto resume = qScopeGuard([&] { m_server->resumeBackend(backend); });
         QCOMPARE(recordSessions(store, 1, 1, 5).size(), 1);
         sync.wake();
         QTRY_COMPARE_WITH_TIMEOUT(last.state, LabSyncStatus::State::NotAnswering, 10000);
         QCOMPARE(LabSyncText::line(last),
                  QStringLiteral("Results server does not answer: 1 not yet sent"));
         QVERIFY(!last.error.isEmpty());
-        ::kill(pid_t(backend), SIGCONT);
+        m_server->resumeBackend(backend);
         QTRY_VERIFY_WITH_TIMEOUT(last.state == LabSyncStatus::State::AllSent && last.unpushed == 0,
                                  20000);
         QCOMPARE(serverCount(QStringLiteral("sessions")), 2);
@@ -623,12 +624,12 @@ private slots:
             });
         qint64 backend = 0;
         QTRY_VERIFY_WITH_TIMEOUT((backend = m_server->programBackend(m_db, true)) > 0, 10000);
-        QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
-        const auto resume = qScopeGuard([&] { ::kill(pid_t(backend), SIGCONT); });
+        QVERIFY2(m_server->pauseBackend(backend), qPrintable(m_server->lastError()));
+        const auto resume = qScopeGuard([&] { m_server->resumeBackend(backend); });
         QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
         QVERIFY2(error.contains(QLatin1String("does not answer")), qPrintable(error));
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-        ::kill(pid_t(backend), SIGCONT);
+        m_server->resumeBackend(backend);
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
     }
 
