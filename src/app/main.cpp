@@ -4,8 +4,10 @@
 #include "common/applocations.h"
 #include "common/consoleinput.h"
 #include "common/filesizesignal.h"
+#include "common/processend.h"
 #include "device/hidapitransport.h"
 #include "device/qcalibrator.h"
+#include "labsync/labthreads.h"
 #include "service/servicepassword.h"
 #include "sim/simulatedbench.h"
 
@@ -83,9 +85,8 @@ void nameApplication()
     QCoreApplication::setApplicationName(QStringLiteral("vrc-panel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VRC_VERSION));
 }
-} // namespace
 
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     ignoreFileSizeSignal();
     for (int i = 1; i < argc; ++i)
@@ -147,7 +148,18 @@ int main(int argc, char *argv[])
     }
     if (bench && !bench->saveImage(&error)) {
         QTextStream(stderr) << error << Qt::endl;
-        return 1;
+        status = 1;
     }
     return status;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int status = run(argc, argv);
+    // Everything is saved and closed; a thread still held by the results
+    // server must not be cut off by the libraries' exit code.
+    if (!LabThreads::waitForAll(std::chrono::seconds(1)))
+        endProcessNow(status);
+    exitAfterMain(status);
 }

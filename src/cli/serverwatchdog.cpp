@@ -1,11 +1,11 @@
 #include "cli/serverwatchdog.h"
 
 #include "cli/cli.h"
+#include "common/processend.h"
 #include "labserver/labcallclock.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 constexpr std::chrono::milliseconds LookEvery {100};
@@ -39,7 +39,6 @@ void ServerWatchdog::watch()
                      "vrc-cli: The lab's results server stopped answering: no reply in %lld s; "
                      "gave up.\n",
                      seconds);
-        std::fflush(stderr);
-        std::_Exit(ExitFailed);
+        endProcessNow(ExitFailed);
     }
 }

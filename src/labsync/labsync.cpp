@@ -1,6 +1,7 @@
 #include "labsync/labsync.h"
 
 #include "labserver/labcallclock.h"
+#include "labsync/labthreads.h"
 
 #include <QDebug>
 #include <QThread>
@@ -40,6 +41,7 @@ void LabSync::configure(const QString &resultsPath, const QString &connInfo, Pus
     }
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("results server"));
+    LabThreads::track(m_thread);
     auto *pusher = new OutboxPusher(resultsPath, connInfo, pauses);
     m_clock = std::make_shared<LabCallClock>();
     pusher->setCallClock(m_clock);

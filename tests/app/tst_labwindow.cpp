@@ -13,8 +13,10 @@
 #include "labserver/labstore.h"
 #include "labsync/labsettings.h"
 #include "labsync/labsync.h"
+#include "labsync/labthreads.h"
 #include "panel/modelmanager.h"
 #include "pgserver.h"
+#include "testmain.h"
 #include "verification/resultsstore.h"
 
 #include <QLabel>
@@ -243,8 +245,12 @@ private slots:
         QVERIFY(history.sessions()->error().isEmpty());
     }
 
+    // A read the history started as it closed ends before the next test,
+    // and before the program's exit would cut it off.
+    void cleanup() { QVERIFY(LabThreads::waitForAll(std::chrono::seconds(30))); }
+
     void cleanupTestCase() { setServer(QString()); }
 };
 
-QTEST_MAIN(TestLabWindow)
+VRC_TEST(TestLabWindow)
 #include "tst_labwindow.moc"

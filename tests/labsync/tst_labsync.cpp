@@ -2,6 +2,7 @@
 #include "labsync/labhistory.h"
 #include "labsync/labreader.h"
 #include "labsync/labsync.h"
+#include "labsync/labthreads.h"
 #include "pgserver.h"
 #include "testmain.h"
 #include "verification/resultsstore.h"
@@ -449,7 +450,10 @@ private slots:
         clock.restart();
         QVERIFY(!sync.stop(std::chrono::milliseconds(200)));
         QVERIFY(clock.elapsed() < 1000);
-        QTest::qWait(3500); // the connection's own timeout ends the thread
+        // The program's end waits for it, as long as it is held; the
+        // connection's own timeout ends it.
+        QVERIFY(!LabThreads::waitForAll(std::chrono::milliseconds(100)));
+        QVERIFY(LabThreads::waitForAll(std::chrono::seconds(20)));
     }
 
     // Two benches pushing to one server at once, each as its own process;

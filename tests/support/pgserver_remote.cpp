@@ -52,6 +52,10 @@ bool PgServer::ask(const QByteArray &request, QByteArray *reply)
                             .arg(QString::fromLatin1(request), socket.errorString()));
         answer += socket.readAll();
     }
+    // The host closes after its answer; a socket cut off with a read still
+    // pending would leave Wine's sockets busy as the process ends.
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(10000);
     QByteArray payload;
     if (!PgServerProtocol::readAnswer(answer, &payload))
         return fail(QStringLiteral("The server's host refused %1: %2")

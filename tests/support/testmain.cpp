@@ -1,5 +1,7 @@
 #include "testmain.h"
 
+#include "common/processend.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QStringList>
@@ -28,7 +30,8 @@ QStringList argumentsForClass(const QStringList &arguments, int index)
 }
 } // namespace
 
-int main(int argc, char *argv[])
+namespace {
+int run(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // Layouts are checked in the fonts and at the size a desktop gives. The
@@ -48,4 +51,10 @@ int main(int argc, char *argv[])
         failed += QTest::qExec(test.get(), argumentsForClass(arguments, ++index)) != 0 ? 1 : 0;
     }
     return failed;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    exitAfterMain(run(argc, argv));
 }
