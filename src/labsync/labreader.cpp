@@ -2,6 +2,7 @@
 
 #include "labserver/labcallclock.h"
 #include "labsync/labsource.h"
+#include "labsync/labthreads.h"
 #include "verification/previoussession.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ void run(const Access &access, QObject *context, std::function<QString(LabSource
     // A thread held by a silent server ends when the server answers or the
     // connection fails, or with the program.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    LabThreads::track(thread);
     look->start(LookEvery);
     thread->start();
 }

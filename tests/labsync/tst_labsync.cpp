@@ -633,8 +633,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
         QVERIFY2(error.contains(QLatin1String("does not answer")), qPrintable(error));
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        // The read's thread is still held: the program's end would wait for
+        // it, and then not cut it off.
+        QVERIFY(!LabThreads::waitForAll(std::chrono::milliseconds(100)));
         m_server->resumeBackend(backend);
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(LabThreads::waitForAll(std::chrono::seconds(20)));
     }
 
     // A report of another bench's session measures its drift against the
