@@ -135,6 +135,18 @@ if $run_tests; then
     fi
     echo "Installed under Wine: vrc-cli.exe --simulate info --json answers, and reaches for a results server."
 
+    # The unpacked zip's vrc-cli.exe, on the DLLs it carries, pushes two
+    # benches' sessions to a real PostgreSQL server (one of them checking
+    # its certificate) and lists them with their benches.
+    if ! VRC_WINDOWS_QT="$qt" VRC_CLI="$dist/vrc-cli.exe" "$linux_build/tests/pgserver-host" \
+        "$root/scripts/wine-run.sh" "$build/cross/tests/labsync/tst_labsync.exe" \
+        twoBenchesPushAtOnce >"$build/zip-lab-check.log" 2>&1; then
+        cat "$build/zip-lab-check.log" >&2
+        echo "The unpacked zip's vrc-cli.exe did not push to the results server." >&2
+        exit 1
+    fi
+    echo "From the unpacked zip under Wine: vrc-cli.exe pushes to a PostgreSQL server and lists the lab's sessions."
+
     cd "$build/cross"
     VRC_WINDOWS_QT="$qt" ctest --output-on-failure -j"$(nproc)" "$@"
 fi

@@ -48,6 +48,14 @@ VerificationSession sampleSession(int n)
     return s;
 }
 
+// The tool of this build, or the one VRC_CLI names (the Windows build's
+// unpacked zip, run on the DLLs it carries).
+QString cliPath()
+{
+    const QString other = qEnvironmentVariable("VRC_CLI");
+    return other.isEmpty() ? QStringLiteral(VRC_CLI_PATH) : other;
+}
+
 // Records `count` finished sessions of `points` points each; their ids in order.
 QList<QUuid> recordSessions(ResultsStore &store, int count, int points, int first = 0)
 {
@@ -479,7 +487,7 @@ private slots:
             env.insert(QStringLiteral("XDG_DATA_HOME"), data);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), data);
             process->setProcessEnvironment(env);
-            process->setProgram(QStringLiteral(VRC_CLI_PATH));
+            process->setProgram(cliPath());
             process->setArguments({QStringLiteral("--results-server"),
                                    logins[bench == QLatin1String("one") ? 0 : 1],
                                    QStringLiteral("results"), QStringLiteral("push")});
@@ -502,7 +510,7 @@ private slots:
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("one")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("one")));
         list.setProcessEnvironment(env);
-        list.start(QStringLiteral(VRC_CLI_PATH),
+        list.start(cliPath(),
                    {QStringLiteral("--results-server"), logins[0], QStringLiteral("results"),
                     QStringLiteral("list"), QStringLiteral("--json")});
         QVERIFY(list.waitForFinished(30000));
