@@ -99,6 +99,43 @@ QString PgServer::verifiedConnInfo(const QString &user, const QString &db) const
         .arg(quoted(user), quoted(db), quoted(rootCertificate()));
 }
 
+bool PgServer::start()
+{
+    m_error.clear();
+    if (m_running)
+        return true;
+    forgetUserSettings();
+    const QString missing = missingReason();
+    if (!missing.isEmpty())
+        return fail(missing);
+    if (!startServer())
+        return false;
+    m_running = true;
+    return true;
+}
+
+bool PgServer::stop()
+{
+    m_error.clear();
+    if (!m_running)
+        return true;
+    if (!stopServer())
+        return false;
+    m_running = false;
+    return true;
+}
+
+bool PgServer::kill()
+{
+    m_error.clear();
+    if (!m_running)
+        return true;
+    if (!killServer())
+        return false;
+    m_running = false;
+    return true;
+}
+
 bool PgServer::pauseBackend(qint64 pid)
 {
     return signalBackend(pid, true);

@@ -85,6 +85,10 @@ private:
     // Clears the PG* variables of this process.
     static void forgetUserSettings();
     bool fail(const QString &what);
+    // What start(), stop() and kill() do on this platform.
+    bool startServer();
+    bool stopServer();
+    bool killServer();
     bool signalBackend(qint64 pid, bool pause);
 #ifdef Q_OS_WIN
     // One request to the host, its answer in `reply`.

@@ -266,40 +266,24 @@ bool PgServer::makeCertificates()
     return true;
 }
 
-bool PgServer::start()
+bool PgServer::startServer()
 {
-    m_error.clear();
-    if (m_running)
-        return true;
-    forgetUserSettings();
-    const QString missing = missingReason();
-    if (!missing.isEmpty())
-        return fail(missing);
     if (!m_clustered && !makeCluster())
         return false;
-    if (!run(QStringLiteral("pg_ctl"),
-             {QStringLiteral("-D"), m_dir->filePath(DataFolder), QStringLiteral("-l"), logPath(),
-              QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("90"),
-              QStringLiteral("start")},
-             SlowStepMs))
-        return false;
-    m_running = true;
-    return true;
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("-D"), m_dir->filePath(DataFolder), QStringLiteral("-l"), logPath(),
+                QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("90"),
+                QStringLiteral("start")},
+               SlowStepMs);
 }
 
-bool PgServer::stop()
+bool PgServer::stopServer()
 {
-    m_error.clear();
-    if (!m_running)
-        return true;
-    if (!run(QStringLiteral("pg_ctl"),
-             {QStringLiteral("-D"), m_dir->filePath(DataFolder), QStringLiteral("-m"),
-              QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
-              QStringLiteral("90"), QStringLiteral("stop")},
-             SlowStepMs))
-        return false;
-    m_running = false;
-    return true;
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("-D"), m_dir->filePath(DataFolder), QStringLiteral("-m"),
+                QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("-t"),
+                QStringLiteral("90"), QStringLiteral("stop")},
+               SlowStepMs);
 }
 
 // The postmaster (first) and its children.
@@ -324,11 +308,8 @@ QList<qint64> PgServer::serverProcesses() const
     return pids;
 }
 
-bool PgServer::kill()
+bool PgServer::killServer()
 {
-    m_error.clear();
-    if (!m_running)
-        return true;
     const QList<qint64> pids = serverProcesses();
     if (pids.isEmpty())
         return fail(QStringLiteral("The server's processes are not found."));
@@ -353,7 +334,6 @@ bool PgServer::kill()
     // for a server running: its lock files go with it.
     QFile::remove(m_dir->filePath(DataFolder + QLatin1String("/postmaster.pid")));
     QFile::remove(m_dir->filePath(SocketFolder + QStringLiteral("/.s.PGSQL.%1.lock").arg(m_port)));
-    m_running = false;
     return true;
 }
 

@@ -65,54 +65,34 @@ bool PgServer::ask(const QByteArray &request, QByteArray *reply)
     return true;
 }
 
-bool PgServer::start()
+bool PgServer::startServer()
 {
-    m_error.clear();
-    if (m_running)
-        return true;
-    forgetUserSettings();
-    const QString missing = missingReason();
-    if (!missing.isEmpty())
-        return fail(missing);
     QByteArray port;
     if (!ask("start", &port))
         return false;
     m_port = port.toInt();
-    if (!m_clustered) {
-        // The authority's certificate, for libpq on this side to read.
-        QByteArray pem;
-        if (!ask("root-certificate", &pem))
-            return false;
-        m_dir = std::make_unique<QTemporaryDir>();
-        QFile file(rootCertificate());
-        if (!m_dir->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size())
-            return fail(QStringLiteral("The authority's certificate cannot be kept here."));
-        m_clustered = true;
-    }
-    m_running = true;
+    if (m_clustered)
+        return true;
+    // The authority's certificate, for libpq on this side to read.
+    QByteArray pem;
+    if (!ask("root-certificate", &pem))
+        return false;
+    m_dir = std::make_unique<QTemporaryDir>();
+    QFile file(rootCertificate());
+    if (!m_dir->isValid() || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size())
+        return fail(QStringLiteral("The authority's certificate cannot be kept here."));
+    m_clustered = true;
     return true;
 }
 
-bool PgServer::stop()
+bool PgServer::stopServer()
 {
-    m_error.clear();
-    if (!m_running)
-        return true;
-    if (!ask("stop"))
-        return false;
-    m_running = false;
-    return true;
+    return ask("stop");
 }
 
-bool PgServer::kill()
+bool PgServer::killServer()
 {
-    m_error.clear();
-    if (!m_running)
-        return true;
-    if (!ask("kill"))
-        return false;
-    m_running = false;
-    return true;
+    return ask("kill");
 }
 
 bool PgServer::signalBackend(qint64 pid, bool pause)
