@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QLocale>
 
+#include <cmath>
 #include <limits>
 
 namespace RecordCodec {
@@ -33,6 +34,9 @@ QByteArray number(qint64 v)
 
 QByteArray real(double v)
 {
+    // Qt writes -0 as "0": the sign is kept by hand.
+    if (v == 0 && std::signbit(v))
+        return QByteArrayLiteral("-0");
     return QString::number(v, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
@@ -304,6 +308,8 @@ public:
     {
         if (!present())
             return 0;
+        if (*m_value == "-0")
+            return -0.0;
         bool ok = false;
         const double v = QString::fromLatin1(*m_value).toDouble(&ok);
         if (!ok)
