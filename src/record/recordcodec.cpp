@@ -624,7 +624,9 @@ std::optional<VerificationSession> decode(const QByteArray &record, QString *err
         return refuse(QStringLiteral("it does not begin with \"vrc-record/\""));
     // The version's digits; a version this program does not know is named.
     const qsizetype end = record.indexOf('\n', r.pos());
-    const QByteArray version = record.mid(r.pos(), end < 0 ? 12 : end - r.pos());
+    if (end < 0)
+        return refuse(QStringLiteral("it ends early in its version"));
+    const QByteArray version = record.mid(r.pos(), end - r.pos());
     if (version != QByteArray::number(Version)) {
         return refuse(QStringLiteral("version \"%1\" is not one this program reads (it reads %2)")
                           .arg(QString::fromLatin1(version.left(12).toPercentEncoding()))

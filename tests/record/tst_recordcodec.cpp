@@ -336,7 +336,8 @@ private slots:
         QTest::newRow("other magic") << QByteArray("vrc-recorx/1\n") << "does not begin";
         QTest::newRow("version 2") << with("/1\n", "/2\n") << "version \"2\"";
         QTest::newRow("version 01") << with("/1\n", "/01\n") << "version \"01\"";
-        QTest::newRow("nothing after the version") << QByteArray("vrc-record/1") << "ends early";
+        QTest::newRow("nothing after the version")
+            << QByteArray("vrc-record/1") << "ends early in its version";
         QTest::newRow("oversized") << good + QByteArray(RecordCodec::MaxBytes, '\n') << "more than";
         QTest::newRow("trailing bytes") << good + "-\n"
                                         << "after the last event";
