@@ -82,10 +82,12 @@ Value sessionValue(const VerificationSession &s, F id)
         return text(s.vrcFirmware);
     case F::VrcImageSum:
         return number(s.vrcImageSum);
+    // Values that mean nothing in the session's state are absent, as the
+    // stores keep them: a session read back gives the bytes it was stored with.
     case F::ProgramSlot:
-        return number(s.programSlot);
+        return s.isManual() ? std::nullopt : Value(number(s.programSlot));
     case F::ProgramName:
-        return text(s.programName);
+        return s.isManual() ? std::nullopt : Value(text(s.programName));
     case F::TolerancePercent:
         return text(s.tolerancePercent);
     case F::ToleranceDigits:
@@ -95,15 +97,26 @@ Value sessionValue(const VerificationSession &s, F id)
     case F::DecisionRule:
         return text(s.decisionRule);
     case F::WithdrawnUtc:
-        return time(s.withdrawnUtc);
+        return s.state == SessionState::Withdrawn ? time(s.withdrawnUtc) : std::nullopt;
     case F::WithdrawalReason:
-        return text(s.withdrawalReason);
+        return s.state == SessionState::Withdrawn ? Value(text(s.withdrawalReason)) : std::nullopt;
     case F::LabAddress:
         return s.labAddress ? Value(text(*s.labAddress)) : std::nullopt;
     default:
         break;
     }
     return std::nullopt;
+}
+
+bool program(const VerificationPoint &p)
+{
+    return p.source == PointSource::Program;
+}
+
+// Struck with its time: what the stores keep the details of.
+bool struck(const VerificationPoint &p)
+{
+    return p.struck && p.struckUtc.isValid();
 }
 
 Value pointValue(const VerificationPoint &p, F id)
@@ -142,15 +155,15 @@ Value pointValue(const VerificationPoint &p, F id)
         }
         return std::nullopt;
     case F::PointProgramSlot:
-        return number(p.programSlot);
+        return program(p) ? Value(number(p.programSlot)) : std::nullopt;
     case F::PointProgramName:
-        return text(p.programName);
+        return program(p) ? Value(text(p.programName)) : std::nullopt;
     case F::StruckUtc:
-        return time(p.struckUtc);
+        return struck(p) ? time(p.struckUtc) : std::nullopt;
     case F::StruckReason:
-        return text(p.struckReason);
+        return struck(p) ? Value(text(p.struckReason)) : std::nullopt;
     case F::StruckBy:
-        return text(p.struckBy);
+        return struck(p) ? Value(text(p.struckBy)) : std::nullopt;
     default:
         break;
     }
@@ -428,10 +441,10 @@ void setSession(VerificationSession &s, Field &f, F id)
         s.vrcImageSum = quint32(f.integer(0, std::numeric_limits<quint32>::max()));
         break;
     case F::ProgramSlot:
-        s.programSlot = f.integer();
+        s.programSlot = f.optionalInt().value_or(0);
         break;
     case F::ProgramName:
-        s.programName = f.text();
+        s.programName = f.optionalText().value_or(QString());
         break;
     case F::TolerancePercent:
         s.tolerancePercent = f.text();
@@ -449,7 +462,7 @@ void setSession(VerificationSession &s, Field &f, F id)
         s.withdrawnUtc = f.time();
         break;
     case F::WithdrawalReason:
-        s.withdrawalReason = f.text();
+        s.withdrawalReason = f.optionalText().value_or(QString());
         break;
     case F::LabAddress:
         s.labAddress = f.optionalText();
@@ -504,19 +517,19 @@ void setPoint(VerificationPoint &p, Field &f, F id)
                 = f.oneOf({"program", "entry"}) == 0 ? PointSource::Program : PointSource::Entry;
         break;
     case F::PointProgramSlot:
-        p.programSlot = f.integer();
+        p.programSlot = f.optionalInt().value_or(0);
         break;
     case F::PointProgramName:
-        p.programName = f.text();
+        p.programName = f.optionalText().value_or(QString());
         break;
     case F::StruckUtc:
         p.struckUtc = f.time();
         break;
     case F::StruckReason:
-        p.struckReason = f.text();
+        p.struckReason = f.optionalText().value_or(QString());
         break;
     case F::StruckBy:
-        p.struckBy = f.text();
+        p.struckBy = f.optionalText().value_or(QString());
         break;
     default:
         f.fail("not a field of version 1");

@@ -37,6 +37,12 @@
 //   names     the store's words: state "open", "finished", "abandoned",
 //             "withdrawn"; point source "program", "entry"; event kind
 //             "resumed"
+// A value that means nothing in its session's state is absent, as the
+// stores keep it, so that a session read back from either store gives the
+// bytes it was stored with: a manual session's program slot and name, a
+// point's slot and name unless it came from a program, a point's strike
+// details unless it is struck with a time, the withdrawal's time and reason
+// unless the session is withdrawn.
 // Nothing follows the last event.
 namespace RecordCodec {
 

@@ -146,12 +146,15 @@ VerificationSession awkward()
     extreme.limitPercent = -0.0;
     extreme.source = PointSource::Unknown;
     extreme.programSlot = 0;
+    extreme.programName = QString();
     VerificationPoint tiny = point(3, QStringLiteral("0.1"), 0.1);
     tiny.voltageV = 0;
     tiny.errorPercent = 1.0 / 3.0;
     tiny.limitPercent = -std::numeric_limits<double>::min();
     tiny.readingOhms = 1e21;
     tiny.source = PointSource::Entry;
+    tiny.programSlot = 0;
+    tiny.programName = QString();
     VerificationPoint struck = point(4, QString(), 123456789.0123);
     struck.pass = false;
     struck.struck = true;
@@ -202,6 +205,31 @@ private slots:
         QVERIFY2(back, qPrintable(error));
         QCOMPARE(members(*back), members(session));
         QCOMPARE(RecordCodec::encode(*back), bytes);
+    }
+
+    // What means nothing in its state is left out, as the stores leave it:
+    // such a session has the bytes of the one without it.
+    void valuesWithoutMeaningLeftOut()
+    {
+        VerificationSession bare = fixedSession();
+        bare.programSlot = 0;
+        bare.programName.clear();
+        bare.points.first().source = PointSource::Entry;
+        bare.points.first().programSlot = 0;
+        bare.points.first().programName.clear();
+        VerificationSession cluttered = bare;
+        cluttered.programName = QStringLiteral("HV 1M");
+        cluttered.points.first().programSlot = 4;
+        cluttered.points.first().programName = QStringLiteral("HV 1M");
+        cluttered.points.first().struckReason = QStringLiteral("typed, then undone");
+        cluttered.points.first().struckBy = QStringLiteral("Ana");
+        cluttered.withdrawnUtc = Start;
+        cluttered.withdrawalReason = QStringLiteral("changed their mind");
+        QCOMPARE(RecordCodec::encode(cluttered), RecordCodec::encode(bare));
+        // A strike without its time keeps no details either.
+        cluttered.points.first().struck = true;
+        bare.points.first().struck = true;
+        QCOMPARE(RecordCodec::encode(cluttered), RecordCodec::encode(bare));
     }
 
     // Doubles as their shortest text, read back to the same bits.
@@ -287,7 +315,7 @@ private slots:
                                 "4:0.05\n" // uncertainty_percent
                                 "17:simple acceptance\n" // decision_rule
                                 "-\n" // withdrawn_utc
-                                "0:\n" // withdrawal_reason
+                                "-\n" // withdrawal_reason
                                 "-\n" // lab_address
                                 "1:1\n" // points
                                 "1:1\n" // number
@@ -305,8 +333,8 @@ private slots:
                                 "1:3\n" // program_slot
                                 "5:HV 1M\n" // program_name
                                 "-\n" // struck_utc
-                                "0:\n" // struck_reason
-                                "0:\n" // struck_by
+                                "-\n" // struck_reason
+                                "-\n" // struck_by
                                 "1:1\n" // events
                                 "1:1\n" // number
                                 "7:resumed\n" // kind
@@ -315,7 +343,7 @@ private slots:
         const QByteArray bytes = RecordCodec::encode(fixedSession());
         QCOMPARE(bytes, expected);
         QCOMPARE(RecordCodec::sha256(bytes).toHex(),
-                 QByteArray("3cc79157ee4ca9d93cf5cdf204d91dc7ff4368bee0eef82c6c88df1279b778e2"));
+                 QByteArray("a09d92d78c19056167626b85593701e1d240904f906001b4b98d7ba9a6810f13"));
         const std::optional<VerificationSession> back = RecordCodec::decode(expected);
         QVERIFY(back);
         QCOMPARE(members(*back), members(fixedSession()));
