@@ -169,8 +169,9 @@ private slots:
             e.window.addResistance(e.groups()[0].rows.last(), 100);
         QREditor *last = e.groups()[0].rows.last();
         QScrollArea *area = e.ui()->scrollArea;
-        // The scroll waits for the layout to place the row first.
-        QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+        // The scroll waits for the layout to place the row first (slow
+        // under the sanitizers on a loaded machine).
+        QTRY_VERIFY_WITH_TIMEOUT(area->verticalScrollBar()->value() > 0, 20000);
         const QPoint top = last->mapTo(area->viewport(), QPoint(0, 0));
         QVERIFY(top.y() >= 0 && top.y() + last->height() <= area->viewport()->height());
     }
